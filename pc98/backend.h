@@ -1,0 +1,44 @@
+// What shows and drives the machine: the headless script, the terminal, the
+// window. One small interface; the machine calls it, it never calls the program.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace pc98 {
+
+class Machine;
+
+// What the program is waiting for when it asks the backend for input.
+enum class InputNeed { Key, Line };
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+
+  // The program tests for the mouse driver (int 33h AX=0). A backend that can
+  // drive a pointer says so; the live backend opens its window here.
+  virtual bool open_pointer(Machine& m) = 0;
+
+  // Before each mouse poll: move any new input into m.events. Never blocks
+  // for long (a live backend may wait up to 1 ms when nothing is new).
+  virtual void before_poll(Machine& m) = 0;
+
+  // The program waits for a key (getch) or a typed line (stdin) and none is
+  // queued: wait until m.events holds something that may satisfy it.
+  virtual void wait_input(Machine& m, InputNeed need) = 0;
+
+  // The console received output (already applied to the text screen).
+  virtual void console_output(Machine& m, const char* data, size_t n) { (void)m; (void)data; (void)n; }
+
+  // Whether typed lines are read from the machine's keyboard (true), or
+  // whether stdin stays the process's own (false, the plain terminal).
+  virtual bool owns_stdin() const { return true; }
+
+  // The program ends: last frame, text screen to the terminal, and so on.
+  virtual void shutdown(Machine& m) { (void)m; }
+};
+
+}  // namespace pc98

@@ -1,0 +1,42 @@
+// The font ROM: character patterns by the codes of the BIOS font read, taken
+// from the free Shinonome bitmap fonts of Debian's xfonts-shinonome package.
+//   0x00nn  8x8 pattern of single-byte code nn (derived from the 8x16 one)
+//   0x80nn  8x16 pattern of single-byte code nn (ASCII, half-width katakana)
+//   JIS     16x16 pattern of a JIS X 0208 character (row byte high, cell low)
+// The NEC ruled-line pieces, which the fonts lack, are drawn by our own code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace pc98 {
+
+class FontRom {
+ public:
+  // Loads the fonts from the system font directory; on failure a message in
+  // `error` naming the missing file and the package to install.
+  bool load(std::string& error);
+  bool loaded() const { return loaded_; }
+
+  // The BIOS font read: two size bytes, then the pattern; returns the number
+  // of bytes written (10, 34 or 18), buffer must hold 34.
+  int read(uint16_t code, uint8_t* buffer) const;
+
+  // 8x16 pattern of a single-byte character (16 bytes, MSB leftmost).
+  const uint8_t* ank16(uint8_t ch) const { return ank16_[ch].data(); }
+  // 16x16 pattern of a JIS code (32 bytes, 2 a row, left byte first); a
+  // blank pattern for codes without a glyph.
+  const uint8_t* kanji16(uint16_t jis) const;
+  // Whether a JIS code has a glyph (for the text screen's replacement).
+  bool has_kanji(uint16_t jis) const;
+
+ private:
+  bool loaded_ = false;
+  std::array<std::array<uint8_t, 16>, 256> ank16_{};
+  std::unordered_map<uint16_t, std::array<uint8_t, 32>> kanji_;
+  std::array<uint8_t, 32> blank_{};
+};
+
+}  // namespace pc98

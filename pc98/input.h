@@ -1,0 +1,62 @@
+// Input of the machine: one queue of events that every backend fills (the
+// window from its events, the script from its lines), and the keyboard and
+// mouse driver state that the BIOS and driver calls read.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "pc98/keycodes.h"
+
+namespace pc98 {
+
+enum class MouseButton : uint8_t { Left = 0, Right = 1 };
+
+struct InputEvent {
+  enum class Type : uint8_t {
+    PointerMoved,  // x, y in screen dots (before clamping)
+    ButtonDown,    // button
+    ButtonUp,      // button
+    KeyDown,       // key: a PC-98 key code, now held
+    KeyUp,         // key: released
+    KeyByte,       // byte: one byte for getch's buffer
+    HeldSet,       // held: replaces the whole set of held keys (the script's keys)
+  };
+  Type type;
+  int x = 0, y = 0;
+  MouseButton button = MouseButton::Left;
+  uint8_t key = kKeyNone;
+  uint8_t byte = 0;
+  std::bitset<128> held;
+};
+
+class MouseDriver {
+ public:
+  // Applies queued events for one poll and reports the state. No press or
+  // release is lost: when a button changes twice within one poll's events,
+  // the second change is left for the next poll.
+  void poll(std::deque<InputEvent>& events, int& x, int& y, bool& left, bool& right);
+  void apply_pointer(int x, int y);  // clamps to the range
+  void set_range_x(int lo, int hi);
+  void set_range_y(int lo, int hi);
+  void set_shape(int hot_col, int hot_row, const uint8_t pattern[64]);
+
+  int x = 0, y = 0;
+  bool left = false, right = false;
+  bool shown = false;
+  int colour = 1;                     // 0 blue, 1 red, 2 green
+  int hot_col = 0, hot_row = 0;
+  std::array<uint8_t, 64> pattern{};  // 2 bytes a row, 32 rows, MSB leftmost
+  int min_x = 0, max_x = 639, min_y = 0, max_y = 399;
+};
+
+struct Keyboard {
+  std::deque<uint8_t> buffer;  // bytes for getch
+  std::bitset<128> held;       // key codes held now
+  uint8_t sense(uint8_t group) const;  // key-state byte of a group
+};
+
+}  // namespace pc98

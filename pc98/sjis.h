@@ -1,0 +1,20 @@
+// Shift-JIS helpers for the console, the terminal and the script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc98 {
+
+bool sjis_is_lead(uint8_t b);   // 0x81..0x9F, 0xE0..0xFC
+bool sjis_is_trail(uint8_t b);  // 0x40..0x7E, 0x80..0xFC
+uint16_t sjis_to_jis_code(uint16_t sjis);  // lead byte high, trail low
+
+// UTF-8 of one character; half-width katakana and the NEC ruled-line pieces
+// included. The replacement character when there is none.
+std::string sjis_char_to_utf8(uint16_t code);  // code < 0x100: one byte
+// Whole strings. Invalid bytes become U+FFFD / "?" respectively.
+std::string sjis_to_utf8(const std::string& sjis);
+std::string utf8_to_sjis(const std::string& utf8);
+
+}  // namespace pc98

@@ -1,0 +1,64 @@
+// The graphics memory of the machine, kept in a screen file that is mapped
+// into memory, so the picture outlives the program and is shared by every
+// process that maps the same file.
+//
+// File layout (kScreenFileBytes in all):
+//   0       4 x 32000 bytes: planes 0 (blue), 1 (red), 2 (green), 3 (intensity)
+//   128000  VideoRegisters (below), padded to 128 bytes
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc98/bios.h"
+
+namespace pc98 {
+
+struct VideoRegisters {
+  char magic[8];          // "PC98GVR1"
+  uint8_t mode;           // last value written to port 0x6A
+  uint8_t display_on;     // 1 after int 18h AH=40h, 0 after AH=41h
+  uint8_t display_area;   // CH of the last int 18h AH=42h
+  uint8_t palette_number; // last value written to port 0xA8
+  uint8_t palette[16][3]; // green, red, blue level 0..15 of each entry
+  uint32_t generation;    // bumped by whole-picture writers (load, clear)
+};
+
+inline constexpr int kPlanesBytes = kPlaneBytes * kPlaneCount;  // 128000
+inline constexpr int kRegistersBytes = 128;
+inline constexpr int kScreenFileBytes = kPlanesBytes + kRegistersBytes;
+static_assert(sizeof(VideoRegisters) <= kRegistersBytes);
+
+// Where the screen file is: $PC98_SCREEN, else
+// $XDG_STATE_HOME/zuteku/screen.pc98 (XDG_STATE_HOME defaults to ~/.local/state).
+std::string default_screen_path();
+
+class ScreenFile {
+ public:
+  ScreenFile() = default;
+  ~ScreenFile();
+  ScreenFile(const ScreenFile&) = delete;
+  ScreenFile& operator=(const ScreenFile&) = delete;
+
+  // Maps the file at path, creating it black when missing. On any failure
+  // (wrong size, unreadable, not a regular file) returns false with a message
+  // naming the file in `error`, leaves the file untouched and falls back to a
+  // black screen in memory.
+  bool open(const std::string& path, std::string& error);
+  // A black screen in memory only, no file.
+  void open_memory();
+
+  uint8_t* planes() { return base_; }  // kPlanesBytes
+  VideoRegisters& registers() { return *reinterpret_cast<VideoRegisters*>(base_ + kPlanesBytes); }
+  bool is_file_backed() const { return mapped_; }
+  const std::string& path() const { return path_; }
+  void sync();  // flushes the mapping to the file
+
+ private:
+  void close();
+  uint8_t* base_ = nullptr;
+  bool mapped_ = false;
+  std::string path_;
+};
+
+}  // namespace pc98

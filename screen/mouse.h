@@ -1,0 +1,20 @@
+// The mouse driver calls.
+#pragma once
+
+#include <cstdint>
+
+struct MouseState {
+  int16_t x = 0, y = 0;
+  int16_t left = 0, right = 0;  // 0 up, 1 down
+};
+
+int mouse_present();                 // 1 when the driver answers the reset
+void mouse_show(int on);             // non-zero shows, 0 hides
+void mouse_read(int16_t* x, int16_t* y, int16_t* left, int16_t* right);
+void mouse_set_colour(int16_t sel);  // 0 blue, 1 red, 2 green
+void mouse_set_shape(const char* shape);  // a cursor shape text, 512 characters
+void mouse_range_x(int16_t lo, int16_t hi);  // driver function 0x10
+void mouse_range_y(int16_t lo, int16_t hi);  // driver function 0x11
+
+// The pattern and hot spot that the last mouse_set_shape built.
+extern uint8_t cursor_bitmap[64];
