@@ -1,0 +1,23 @@
+// Translates the console byte stream for a real terminal: Shift-JIS to UTF-8
+// (the NEC ruled-line pieces as box-drawing characters of the same width),
+// the console's private sequences to xterm ones (text cursor off/on to
+// ESC[?25l / ESC[?25h; the function-key line switches dropped), "ESC[2J"
+// followed by a cursor home. Stateful: a sequence or a character may be split
+// across calls.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pc98 {
+
+class TerminalTranslator {
+ public:
+  std::string translate(const char* data, size_t n);
+ private:
+  int lead_ = -1;
+  bool in_escape_ = false;
+  std::string seq_;
+};
+
+}  // namespace pc98

@@ -1,0 +1,73 @@
+// Test support: running the program on the headless machine, in a process of
+// its own or in this one, and reading what it left behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh temporary directory, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+ private:
+  std::string path_;
+};
+
+// A screen file's picture in memory: the four planes and the registers,
+// byte for byte as the screen file holds them.
+struct ScreenImage {
+  std::vector<uint8_t> bytes;  // the whole screen file
+  ScreenImage();               // black, registers zeroed
+  int colour(int x, int y) const;           // 0..15, from the four planes
+  void set(int x, int y, int colour);
+  bool operator==(const ScreenImage& o) const { return bytes == o.bytes; }
+  // Planes only (the registers are not compared).
+  bool same_picture(const ScreenImage& o) const;
+  static ScreenImage load(const std::string& path);  // fails the test when unreadable
+  void save(const std::string& path) const;
+};
+
+struct RunResult {
+  int status = -1;        // exit status, or 128 + signal
+  std::string text;       // the final text screen as UTF-8 (PC98_TEXT_OUT)
+  std::string out, err;   // what the process wrote to its real stdout / stderr
+  ScreenImage screen;     // the screen file after the run
+};
+
+struct RunOptions {
+  std::vector<std::string> args;  // program arguments (argv[1]...)
+  std::string script;             // the headless script; empty string still runs headless
+  bool headless = true;           // false: no PC98_SCRIPT at all (terminal machine)
+  const ScreenImage* screen = nullptr;  // picture to start from (black when null)
+  std::string cwd;                // working directory (a fresh temp dir when empty)
+  std::vector<std::string> env;   // extra NAME=VALUE settings
+  std::string binary;             // defaults to the zuteku binary of this build
+};
+
+// Runs the program in a process of its own on a fresh screen file.
+RunResult run_program(const RunOptions& options);
+
+// Boots the machine inside this test process: headless, screen in memory,
+// the given script, ScriptUsedUp thrown instead of exiting, stdout and stdin
+// handed to the emulated console (console output is also copied to the real
+// stdout so that test messages stay visible).
+void boot_in_process(const std::string& script = "");
+
+// The text screen of the in-process machine: one row (1..25) or all of it,
+// as UTF-8 with trailing blanks removed.
+std::string text_row(int row);
+std::string text_dump();
+
+// Shift-JIS bytes of a UTF-8 literal, for comparing with what the program prints.
+std::string sjis(const std::string& utf8);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace testing_support
