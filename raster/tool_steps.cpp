@@ -1,0 +1,19 @@
+// What every tool does when it takes over the screen and when it gives it
+// back.
+#include "app/settings.h"
+#include "raster/figure_loop.h"
+#include "screen/console.h"
+#include "screen/mouse.h"
+
+void tool_entry_steps() {
+  clear_text();
+  mouse_set_colour(settings.cursor_colour);
+  mouse_set_shape(settings.cursor_shape);
+  mouse_show(1);
+}
+
+void tool_exit_steps() {
+  clear_text();
+  attr_normal();
+  mouse_show(0);
+}
