@@ -1,22 +1,29 @@
-// Temporary entry: start-up and /C only, until the application shell lands.
-#include <cstring>
-#include <cstdlib>
+// The process entry: start-up, the command line, the mouse check and the
+// main menu. Leaving the main menu is a normal end (status 0).
+#include <cstdio>
 
+#include "app/command_line.h"
+#include "app/menu.h"
+#include "app/start_up.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
-#include "screen/graphics.h"
+#include "screen/mouse.h"
 
 int main(int argc, char** argv) {
   pc98_boot();
-  text_cursor_off();
-  init_graphics();
-  init_palette();
-  fkey_line_off();
-  if (argc == 2 && (std::strcmp(argv[1], "/C") == 0 || std::strcmp(argv[1], "-c") == 0 ||
-                    std::strcmp(argv[1], "/c") == 0 || std::strcmp(argv[1], "-C") == 0)) {
-    clear_planes();
+  start_up();
+
+  if (const char letter = one_shot_letter(argc, argv)) run_one_shot(letter);
+  apply_setting_options(argc, argv);
+
+  if (!mouse_present()) {
+    std::printf("\x83\x7d\x83\x45\x83\x58\x83\x68\x83\x89\x83\x43\x83\x6f\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42" "\n");  // マウスドライバがありません。
+    fkey_line_on();
+    text_cursor_on();
+    end_program(1);
   }
-  text_cursor_on();
-  fkey_line_on();
-  return 1;
+
+  main_menu();
+  restore_console();
+  end_program(0);
 }

@@ -1,3 +1,488 @@
-#include "pc98/conio.h"
+// The machine's command interpreter: system_command("COMMAND") starts the
+// user's shell ($SHELL, else /bin/sh) on a pseudo-terminal of 80 x 25 and
+// shows it on the text screen until it exits.
+//
+// The shell's output (UTF-8) reaches the console as Shift-JIS; its control
+// sequences are passed on to the console decoder, apart from those a DOS
+// console has no use for (window titles, character set switches), which are
+// dropped here. Its input is the machine's keyboard: in the window, the keys
+// typed; under a script, the script's typed lines, one at a time whenever the
+// shell waits for input, and when the script has no more, the end of input.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
-int system_command(const char*) { return -1; }
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pc98/conio.h"
+#include "pc98/machine.h"
+#include "pc98/sjis.h"
+#include "pc98/text_screen.h"
+
+extern char** environ;
+
+namespace pc98 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Length of the UTF-8 sequence that starts with b; 1 for bytes that start none.
+int utf8_length(uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 1;
+}
+
+// The shell's output stream turned into console bytes. Characters and
+// sequences may be split across reads.
+class ShellOutput {
+ public:
+  std::string feed(const char* data, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) take(static_cast<uint8_t>(data[i]), out);
+    flush_text(out, false);
+    return out;
+  }
+
+ private:
+  enum class State { Text, Escape, Csi, Osc, OscEscape, Designate };
+
+  void take(uint8_t b, std::string& out) {
+    switch (state_) {
+      case State::Text:
+        if (b == 0x1B) {
+          flush_text(out, true);
+          state_ = State::Escape;
+        } else if (b == 0x00 || b == 0x07 || b == 0x0E || b == 0x0F || b == 0x7F) {
+          // bell, shift out/in, padding: nothing to show
+        } else {
+          text_.push_back(static_cast<char>(b));
+        }
+        return;
+      case State::Escape:
+        state_ = State::Text;
+        switch (b) {
+          case '[': out += "\033["; csi_length_ = 0; state_ = State::Csi; return;
+          case ']': state_ = State::Osc; return;
+          case '(': case ')': case '*': case '+': case '#': state_ = State::Designate; return;
+          case '7': out += "\033[s"; return;
+          case '8': out += "\033[u"; return;
+          case 'E': out += "\r\n"; return;
+          case 'D': out += "\n"; return;
+          case 'c': out += "\033[m\033[2J"; return;
+          default: return;  // keypad modes, reverse index, tab stops...
+        }
+      case State::Csi:
+        out.push_back(static_cast<char>(b));
+        if ((b >= 0x40 && b <= 0x7E) || ++csi_length_ > 32) state_ = State::Text;
+        return;
+      case State::Osc:
+        if (b == 0x07) state_ = State::Text;
+        else if (b == 0x1B) state_ = State::OscEscape;
+        return;
+      case State::OscEscape:
+        state_ = b == '\\' ? State::Text : State::Osc;
+        return;
+      case State::Designate:
+        state_ = State::Text;
+        return;
+    }
+  }
+
+  // Converts the complete UTF-8 characters gathered so far; an unfinished
+  // one waits for the next read unless `all`.
+  void flush_text(std::string& out, bool all) {
+    if (text_.empty()) return;
+    size_t keep = 0;
+    if (!all) {
+      // Find where the last character starts and whether it is complete.
+      size_t start = text_.size();
+      for (size_t back = 1; back <= 4 && back <= text_.size(); ++back) {
+        const uint8_t c = static_cast<uint8_t>(text_[text_.size() - back]);
+        if ((c & 0xC0) != 0x80) {
+          start = text_.size() - back;
+          break;
+        }
+      }
+      if (start < text_.size()) {
+        const size_t len = static_cast<size_t>(utf8_length(static_cast<uint8_t>(text_[start])));
+        if (text_.size() - start < len) keep = text_.size() - start;
+      }
+    }
+    out += utf8_to_sjis(text_.substr(0, text_.size() - keep));
+    text_.erase(0, text_.size() - keep);
+  }
+
+  State state_ = State::Text;
+  std::string text_;  // UTF-8 text not yet converted
+  int csi_length_ = 0;
+};
+
+// Keys from the machine's keyboard (Shift-JIS bytes) as the shell's input.
+class ShellInput {
+ public:
+  void key(uint8_t b, std::string& out) {
+    if (lead_ >= 0) {
+      const uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
+      lead_ = -1;
+      out += sjis_char_to_utf8(code);
+      return;
+    }
+    if (sjis_is_lead(b)) {
+      lead_ = b;
+      return;
+    }
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      return;
+    }
+    out += sjis_char_to_utf8(b);  // half-width katakana
+  }
+
+ private:
+  int lead_ = -1;
+};
+
+// The terminal the shell starts with: a cooked line discipline whose erase
+// key is the machine's backspace (0x08).
+termios shell_termios() {
+  termios t{};
+  t.c_iflag = ICRNL | IXON | IUTF8;
+  t.c_oflag = OPOST | ONLCR;
+  t.c_cflag = CS8 | CREAD | HUPCL;
+  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL | ECHOKE;
+  t.c_cc[VINTR] = 0x03;
+  t.c_cc[VQUIT] = 0x1C;
+  t.c_cc[VERASE] = 0x08;
+  t.c_cc[VKILL] = 0x15;
+  t.c_cc[VEOF] = 0x04;
+  t.c_cc[VSTART] = 0x11;
+  t.c_cc[VSTOP] = 0x13;
+  t.c_cc[VSUSP] = 0x1A;
+  t.c_cc[VREPRINT] = 0x12;
+  t.c_cc[VWERASE] = 0x17;
+  t.c_cc[VLNEXT] = 0x16;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B38400);
+  cfsetospeed(&t, B38400);
+  return t;
+}
+
+// The environment of the shell: ours, with a terminal type whose sequences
+// the console understands.
+std::vector<std::string> shell_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    if (std::strncmp(*e, "TERM=", 5) == 0) continue;
+    env.emplace_back(*e);
+  }
+  env.emplace_back("TERM=vt100");
+  return env;
+}
+
+// One shell on a pseudo-terminal, from its start to its end.
+class ShellSession {
+ public:
+  explicit ShellSession(Machine& m) : m_(m) {}
+  ~ShellSession() {
+    if (master_ >= 0) ::close(master_);
+  }
+
+  // Starts the shell. False when it cannot be started (no terminal, no
+  // program to run).
+  bool start() {
+    const char* shell_env = std::getenv("SHELL");
+    const std::string shell = shell_env != nullptr && *shell_env != '\0' ? shell_env : "/bin/sh";
+    const std::vector<std::string> env_strings = shell_environment();
+    std::vector<char*> envp;
+    for (const std::string& s : env_strings) envp.push_back(const_cast<char*>(s.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(shell.c_str()), nullptr};
+
+    // The child reports a failed exec through this pipe; a successful exec
+    // closes it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    termios t = shell_termios();
+    winsize size{};
+    size.ws_row = kTextRows;
+    size.ws_col = kTextCols;
+    pid_ = ::forkpty(&master_, nullptr, &t, &size);
+    if (pid_ < 0) {
+      ::close(report[0]);
+      ::close(report[1]);
+      master_ = -1;
+      return false;
+    }
+    if (pid_ == 0) {
+      // Only async-signal-safe calls from here to the exec.
+      ::close(report[0]);
+      ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+      struct sigaction dfl{};
+      dfl.sa_handler = SIG_DFL;
+      for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGCHLD, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        ::sigaction(sig, &dfl, nullptr);
+      }
+      sigset_t none;
+      ::sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execve(argv[0], argv, envp.data());
+      const int err = errno;
+      ssize_t ignored = ::write(report[1], &err, sizeof err);
+      (void)ignored;
+      ::_exit(127);
+    }
+    ::close(report[1]);
+    int err = 0;
+    ssize_t got;
+    do {
+      got = ::read(report[0], &err, sizeof err);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof err)) {
+      reap_blocking();
+      return false;
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  // Runs until the shell exits; its exit status.
+  int run() {
+    const bool scripted = std::strcmp(m_.backend->name(), "headless") == 0;
+    last_output_ = Clock::now();
+    while (!exited_) {
+      pump_output(10);
+      check_exit();
+      if (exited_) break;
+      if (scripted) feed_script();
+      else feed_keys();
+      write_pending();
+      if (hung_up_) {
+        // The shell let go of its terminal without ending: end it as a
+        // closed terminal would.
+        end_stubborn_shell(hung_up_at_);
+      }
+    }
+    pump_output(0);
+    if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+    return -1;
+  }
+
+ private:
+  // Output of the shell to the console, waiting up to timeout_ms for some.
+  void pump_output(int timeout_ms) {
+    if (hung_up_) {
+      if (timeout_ms > 0) ::usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+      return;
+    }
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n > 0) {
+        const std::string out = output_.feed(buf, static_cast<size_t>(n));
+        if (!out.empty()) m_.console_write(out.data(), out.size());
+        last_output_ = Clock::now();
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      // EIO: nobody has the terminal open any more.
+      hung_up_ = true;
+      hung_up_at_ = Clock::now();
+      return;
+    }
+  }
+
+  void check_exit() {
+    if (exited_) return;
+    int st = 0;
+    const pid_t r = ::waitpid(pid_, &st, WNOHANG);
+    if (r == pid_ || (r < 0 && errno == ECHILD)) {
+      exited_ = true;
+      status_ = r == pid_ ? st : 0;
+    }
+  }
+
+  void reap_blocking() {
+    int st = 0;
+    while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+    }
+    status_ = st;
+    exited_ = true;
+  }
+
+  // The window's (or terminal's) keys, as they are typed.
+  void feed_keys() {
+    m_.backend->before_poll(m_);
+    // Pointer events are not the shell's; the driver takes them as a poll would.
+    int x = 0, y = 0;
+    bool left = false, right = false;
+    m_.mouse.poll(m_.events, x, y, left, right);
+    m_.drain_key_events();
+    while (!m_.keyboard.buffer.empty()) {
+      const KeyPress k = m_.keyboard.buffer.front();
+      m_.keyboard.buffer.pop_front();
+      if (k.sets_held) m_.keyboard.held = k.held;
+      input_.key(k.byte, pending_);
+    }
+  }
+
+  // Whether the shell itself (not a command it runs) is in the foreground
+  // of its terminal and asleep: it waits for the next line.
+  bool shell_waits() const {
+    if (::tcgetpgrp(master_) != pid_) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string all;
+    std::getline(stat, all);
+    const size_t paren = all.rfind(')');
+    return paren != std::string::npos && paren + 2 < all.size() && all[paren + 2] == 'S';
+  }
+
+  // The script's lines, each once the shell is quiet and waiting for it;
+  // then the end of input.
+  void feed_script() {
+    if (hung_up_ || !pending_.empty()) return;
+    const auto now = Clock::now();
+    const auto quiet = now - last_output_;
+    // A command that reads the terminal itself gets the line after a while.
+    const bool ready = (quiet >= milliseconds(30) && shell_waits()) || quiet >= milliseconds(1500);
+    if (input_open_) {
+      if (!ready) return;
+      std::string line;
+      if (next_script_line(line)) {
+        pending_ = sjis_to_utf8(line) + "\n";
+        last_output_ = now;
+        return;
+      }
+      input_open_ = false;
+      input_closed_at_ = now;
+      send_end_of_input(now);
+      return;
+    }
+    // Input is closed: say so again whenever something waits for input
+    // (a command may have taken the first end), and end a shell that
+    // does not stop.
+    if (ready && now - last_eof_ >= milliseconds(300)) send_end_of_input(now);
+    end_stubborn_shell(input_closed_at_);
+  }
+
+  void send_end_of_input(Clock::time_point now) {
+    pending_ = "\x04";
+    last_eof_ = now;
+    last_output_ = now;
+  }
+
+  // Hang-up after two seconds, kill after four.
+  void end_stubborn_shell(Clock::time_point since) {
+    const auto waited = Clock::now() - since;
+    if (waited >= milliseconds(4000) && !killed_) {
+      ::kill(-pid_, SIGKILL);
+      ::kill(pid_, SIGKILL);
+      killed_ = true;
+    } else if (waited >= milliseconds(2000) && !hup_sent_) {
+      ::kill(-pid_, SIGHUP);
+      ::kill(pid_, SIGHUP);
+      hup_sent_ = true;
+    }
+  }
+
+  // The next typed line of the script (or keys up to Enter), without its
+  // line end. False when the script has no more.
+  bool next_script_line(std::string& line) {
+    const bool throwing = m_.throw_when_used_up;
+    m_.throw_when_used_up = true;
+    bool got = false;
+    try {
+      got = take_line(line);
+    } catch (const ScriptUsedUp&) {
+      got = false;
+    }
+    m_.throw_when_used_up = throwing;
+    return got;
+  }
+
+  bool take_line(std::string& line) {
+    line.clear();
+    for (;;) {
+      m_.drain_key_events();
+      while (!m_.keyboard.buffer.empty()) {
+        const KeyPress k = m_.keyboard.buffer.front();
+        m_.keyboard.buffer.pop_front();
+        if (k.sets_held) m_.keyboard.held = k.held;
+        if (k.byte == '\r' || k.byte == '\n') return true;
+        if (k.byte == '\b') {
+          if (!line.empty()) line.pop_back();
+          continue;
+        }
+        line.push_back(static_cast<char>(k.byte));
+      }
+      if (!m_.typed_lines.empty()) {
+        line += m_.typed_lines.front();
+        m_.typed_lines.pop_front();
+        return true;
+      }
+      m_.backend->wait_input(m_, InputNeed::Line);
+    }
+  }
+
+  void write_pending() {
+    while (!pending_.empty() && !hung_up_) {
+      const ssize_t n = ::write(master_, pending_.data(), pending_.size());
+      if (n > 0) {
+        pending_.erase(0, static_cast<size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;  // the shell reads slower than keys come
+      pending_.clear();
+      return;
+    }
+  }
+
+  Machine& m_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool exited_ = false;
+  bool hung_up_ = false;
+  bool input_open_ = true;
+  bool hup_sent_ = false;
+  bool killed_ = false;
+  Clock::time_point last_output_{};
+  Clock::time_point last_eof_{};
+  Clock::time_point input_closed_at_{};
+  Clock::time_point hung_up_at_{};
+  ShellOutput output_;
+  ShellInput input_;
+  std::string pending_;  // bytes for the shell not yet written
+};
+
+}  // namespace
+}  // namespace pc98
+
+int system_command(const char* command) {
+  (void)command;  // COMMAND, the interpreter: here always the user's shell
+  std::fflush(stdout);
+  pc98::Machine& m = pc98::Machine::get();
+  pc98::ShellSession session(m);
+  if (!session.start()) return -1;
+  return session.run();
+}

@@ -1,0 +1,16 @@
+// The MS-DOS entry: the command interpreter as a child process, with the
+// text cursor on while it runs. Whether it could be started or not, the menu
+// that called it draws itself again afterwards.
+#include <cstdio>
+
+#include "app/menu.h"
+#include "pc98/conio.h"
+#include "screen/console.h"
+
+void dos_shell() {
+  clear_text();
+  text_cursor_on();
+  std::fflush(stdout);
+  system_command("COMMAND");
+  text_cursor_off();
+}

@@ -1,0 +1,31 @@
+// The submenu of the road from sprite data back to a figure.
+#include "app/menu.h"
+#include "app/menu_loop.h"
+#include "screen/console.h"
+#include "sprite/reader.h"
+
+namespace {
+
+const char kTitle[] = "\x81\x73\x83\x66\x81\x5b\x83\x5e==>\x90\x7d \x95\x9c\x8c\xb3\x81\x74";  // 《データ==>図 復元》
+const char* const kItems[] = {
+    "1  ...\x83\x66\x81\x5b\x83\x5e ==> \x90\x7d",  // 1  ...データ ==> 図
+    "2  ...\x82\x6c\x82\x72\x81\x7c\x82\x63\x82\x6e\x82\x72",  // 2  ...ＭＳ－ＤＯＳ
+    "ESC...\x83\x81\x83\x6a\x83\x85\x81\x5b\x82\xd6",  // ESC...メニューへ
+    nullptr,
+};
+
+}  // namespace
+
+void restore_menu() {
+  for (;;) {
+    clear_text();
+    bool esc = false;
+    const int key = menu_read_key(kTitle, kItems, 1, &esc);
+    switch (menu_entry_number(key)) {
+      case 1: data_to_figure(); break;
+      case 2: dos_shell(); break;
+      default: break;
+    }
+    if (menu_leaves(key, esc)) break;
+  }
+}

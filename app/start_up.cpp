@@ -1,0 +1,31 @@
+#include "app/start_up.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/cursor_shapes.h"
+#include "app/settings.h"
+#include "screen/console.h"
+#include "screen/graphics.h"
+
+void start_up() {
+  text_cursor_off();
+  init_graphics();
+  init_palette();
+  fkey_line_off();
+  settings.grid_spacing = 20;
+  settings.menu_col = 1;
+  settings.menu_row = 1;
+  settings.cursor_colour = 1;
+  set_cursor_shape(5);  // built-in shape 6
+}
+
+void restore_console() {
+  text_cursor_on();
+  fkey_line_on();
+}
+
+void end_program(int status) {
+  std::fflush(stdout);
+  std::exit(status);
+}

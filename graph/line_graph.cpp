@@ -1,0 +1,4 @@
+// The line graph: not built yet, it returns at once.
+#include "graph/graph.h"
+
+void graph_line() {}

@@ -1,0 +1,4 @@
+// The scatter chart: not built yet, it returns at once.
+#include "graph/graph.h"
+
+void graph_scatter() {}
