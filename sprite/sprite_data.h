@@ -1,0 +1,34 @@
+// Sprite data as bytes: the one place that turns a screen region and a
+// transform into the text of a sprite data file, and that puts such a text
+// on disk. Shared by the interactive writer and by zuteku-screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sprite/writer.h"
+
+// The file-name buffer of the writer: 19 characters and the NUL.
+inline constexpr int kFileNameChars = 19;
+
+// The text of a sprite data file for the ordered region (x1 <= x2, y1 <= y2)
+// in the given transform, every line ending in CR LF. Dots are read with
+// test_pixel, so only the blue plane counts.
+std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        SpriteTransform transform);
+
+// The macro name for a file name: the name up to its first '.', a..z made
+// upper case. Any leading directories are dropped first.
+std::string sprite_macro_name(const char* file_name);
+
+// Puts bytes into the file at path so that the file is either left as it
+// was or holds all of them: they go to a new file beside it, which is
+// renamed over the old one once written and closed. An existing file keeps
+// its permissions; a symbolic link keeps pointing at the file it named,
+// which is the one replaced. Returns false when anything fails (nothing is
+// left behind then).
+bool save_whole_file(const char* path, const std::string& bytes);
+
+// The transform named as in the code (as_is, inverted, ...); false for any
+// other text.
+bool sprite_transform_by_name(const char* name, SpriteTransform* transform);

@@ -1,0 +1,63 @@
+// The writer: asks for the file name and writes the region as sprite data.
+#include "sprite/writer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/console.h"
+#include "sprite/sprite_data.h"
+
+namespace {
+
+// ファイル名？==>
+const char kNamePrompt[] = "\203t\203@\203C\203\213\226\274\201H==>";
+
+// Reads one word from standard input into name (kFileNameChars at most).
+// A longer word is read to its end and refused: false, as for no word at
+// all when the input has ended. What follows the word stays pending.
+bool read_name_word(char (&name)[kFileNameChars + 1], bool* input_ended) {
+  *input_ended = false;
+  if (std::scanf("%19s", name) != 1) {
+    *input_ended = true;
+    return false;
+  }
+  int ch = std::getchar();
+  if (ch == EOF || std::isspace(ch)) {
+    if (ch != EOF) std::ungetc(ch, stdin);
+    return true;
+  }
+  // The word goes on past the buffer: swallow the rest of it.
+  while (ch != EOF && !std::isspace(ch)) ch = std::getchar();
+  if (ch != EOF) std::ungetc(ch, stdin);
+  return false;
+}
+
+}  // namespace
+
+void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransform transform) {
+  char name[kFileNameChars + 1] = {};
+  for (;;) {
+    clear_text();
+    std::printf("%s", kNamePrompt);
+    std::fflush(stdout);
+    bool input_ended = false;
+    if (read_name_word(name, &input_ended) && file_name_ok(name)) break;
+    if (input_ended) {
+      // No keyboard left to ask: nothing is written.
+      clear_text();
+      return;
+    }
+  }
+
+  char macro[kFileNameChars + 1];
+  strip_extension(macro, name);
+  upcase_ascii(macro);
+
+  if (!save_whole_file(name, sprite_data(macro, x1, y1, x2, y2, transform))) {
+    std::printf("Can't open the output file!\n");
+    std::fflush(stdout);
+    std::exit(1);
+  }
+  clear_text();
+}
