@@ -22,7 +22,7 @@ struct InputEvent {
     ButtonUp,      // button
     KeyDown,       // key: a PC-98 key code, now held
     KeyUp,         // key: released
-    KeyByte,       // byte: one byte for getch's buffer
+    KeyByte,       // byte: one byte for getch's buffer (with_held: see KeyPress)
     HeldSet,       // held: replaces the whole set of held keys (the script's keys)
   };
   Type type;
@@ -30,6 +30,7 @@ struct InputEvent {
   MouseButton button = MouseButton::Left;
   uint8_t key = kKeyNone;
   uint8_t byte = 0;
+  bool with_held = false;  // KeyByte: `held` becomes the held set when getch returns it
   std::bitset<128> held;
 };
 
@@ -53,8 +54,19 @@ class MouseDriver {
   int min_x = 0, max_x = 639, min_y = 0, max_y = 399;
 };
 
+// One byte waiting for getch. A key of the script carries the set of keys
+// that the key-state sense sees held from the moment getch returns it.
+struct KeyPress {
+  KeyPress(uint8_t b = 0) : byte(b) {}
+  KeyPress(uint8_t b, const std::bitset<128>& h) : byte(b), sets_held(true), held(h) {}
+  operator uint8_t() const { return byte; }
+  uint8_t byte;
+  bool sets_held = false;
+  std::bitset<128> held;
+};
+
 struct Keyboard {
-  std::deque<uint8_t> buffer;  // bytes for getch
+  std::deque<KeyPress> buffer;  // bytes for getch
   std::bitset<128> held;       // key codes held now
   uint8_t sense(uint8_t group) const;  // key-state byte of a group
 };

@@ -1,0 +1,122 @@
+// Graphics memory, the I/O ports, the CRT/keyboard BIOS (int 18h) and the
+// mouse driver (int 33h) of the machine.
+#include "pc98/bios.h"
+
+#include "pc98/machine.h"
+#if __has_include("pc98/ports.h")
+#include "pc98/ports.h"
+#define PC98_HAVE_PORTS 1
+#endif
+
+namespace pc98 {
+
+uint8_t* gvram_plane(int k) { return Machine::get().screen.planes() + k * kPlaneBytes; }
+
+uint8_t* gvram_flip_log(int k) { return Machine::get().flip_log.data() + k * kPlaneBytes; }
+
+#ifdef PC98_HAVE_PORTS
+void port_out(uint16_t port, uint8_t value) {
+  apply_port_write(Machine::get().screen.registers(), port, value);
+}
+
+uint8_t port_in(uint16_t port) { return read_port(Machine::get().screen.registers(), port); }
+#else
+void port_out(uint16_t port, uint8_t value) {
+  VideoRegisters& v = Machine::get().screen.registers();
+  switch (port) {
+    case 0x6A: v.mode = value; break;
+    case 0xA8: v.palette_number = value & 0x0F; break;
+    case 0xAA: v.palette[v.palette_number & 0x0F][0] = value & 0x0F; break;
+    case 0xAC: v.palette[v.palette_number & 0x0F][1] = value & 0x0F; break;
+    case 0xAE: v.palette[v.palette_number & 0x0F][2] = value & 0x0F; break;
+    default: break;
+  }
+}
+
+uint8_t port_in(uint16_t port) {
+  VideoRegisters& v = Machine::get().screen.registers();
+  switch (port) {
+    case 0x6A: return v.mode;
+    case 0xA8: return v.palette_number;
+    case 0xAA: return v.palette[v.palette_number & 0x0F][0];
+    case 0xAC: return v.palette[v.palette_number & 0x0F][1];
+    case 0xAE: return v.palette[v.palette_number & 0x0F][2];
+    default: return 0xFF;
+  }
+}
+#endif
+
+void int18h(Regs& r) {
+  Machine& m = Machine::get();
+  switch (hi(r.ax)) {
+    case 0x04:  // key-state sense of group AL
+      m.drain_key_events();
+      r.ax = word(m.keyboard.sense(lo(r.ax)), lo(r.ax));
+      break;
+    case 0x14: {  // font pattern of DX into the buffer
+      if (r.ptr) m.font.read(r.dx, static_cast<uint8_t*>(r.ptr));
+      break;
+    }
+    case 0x40:
+      m.screen.registers().display_on = 1;
+      break;
+    case 0x41:
+      m.screen.registers().display_on = 0;
+      break;
+    case 0x42:
+      m.screen.registers().display_area = hi(r.cx);
+      break;
+    default:
+      break;
+  }
+}
+
+void int33h(Regs& r) {
+  Machine& m = Machine::get();
+  switch (r.ax) {
+    case 0x00: {  // reset: is there a mouse
+      bool present = m.backend->open_pointer(m);
+      m.mouse.shown = false;
+      r.ax = present ? 0xFFFF : 0;
+      r.bx = present ? 2 : 0;  // buttons
+      break;
+    }
+    case 0x01:
+      m.mouse.shown = true;
+      break;
+    case 0x02:
+      m.mouse.shown = false;
+      break;
+    case 0x03: {  // position and buttons
+      m.backend->before_poll(m);
+      m.drain_key_events();
+      int x = 0, y = 0;
+      bool left = false, right = false;
+      m.mouse.poll(m.events, x, y, left, right);
+      r.ax = left ? 0xFFFF : 0;
+      r.bx = right ? 0xFFFF : 0;
+      r.cx = static_cast<uint16_t>(x);
+      r.dx = static_cast<uint16_t>(y);
+      break;
+    }
+    case 0x09:  // graphics cursor: hot spot and 64-byte pattern
+      if (r.ptr) {
+        m.mouse.set_shape(static_cast<int16_t>(r.bx), static_cast<int16_t>(r.cx),
+                          static_cast<const uint8_t*>(r.ptr));
+      }
+      break;
+    case 0x10:
+      m.mouse.set_range_x(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+      break;
+    case 0x11:
+      m.mouse.set_range_y(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+      break;
+    case 0x12:
+      if (r.bx <= 2) m.mouse.colour = r.bx;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace pc98

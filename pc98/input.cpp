@@ -1,0 +1,84 @@
+// The mouse driver's state and the keyboard's key-state sense.
+#include "pc98/input.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc98 {
+
+namespace {
+
+bool is_mouse_event(InputEvent::Type t) {
+  return t == InputEvent::Type::PointerMoved || t == InputEvent::Type::ButtonDown ||
+         t == InputEvent::Type::ButtonUp;
+}
+
+}  // namespace
+
+void MouseDriver::poll(std::deque<InputEvent>& events, int& out_x, int& out_y, bool& out_left,
+                       bool& out_right) {
+  bool changed[2] = {false, false};
+  auto it = events.begin();
+  while (it != events.end()) {
+    if (!is_mouse_event(it->type)) {
+      ++it;  // key events are the keyboard's; they stay queued
+      continue;
+    }
+    if (it->type == InputEvent::Type::PointerMoved) {
+      apply_pointer(it->x, it->y);
+      it = events.erase(it);
+      continue;
+    }
+    int b = it->button == MouseButton::Left ? 0 : 1;
+    bool& state = b == 0 ? left : right;
+    bool down = it->type == InputEvent::Type::ButtonDown;
+    if (state != down) {
+      // A second change of the same button waits for the next poll, and so
+      // does everything after it, so that the next poll sees it in order.
+      if (changed[b]) break;
+      changed[b] = true;
+      state = down;
+    }
+    it = events.erase(it);
+  }
+  out_x = x;
+  out_y = y;
+  out_left = left;
+  out_right = right;
+}
+
+void MouseDriver::apply_pointer(int nx, int ny) {
+  x = std::clamp(nx, min_x, max_x);
+  y = std::clamp(ny, min_y, max_y);
+}
+
+void MouseDriver::set_range_x(int lo, int hi) {
+  if (lo > hi) std::swap(lo, hi);
+  min_x = lo;
+  max_x = hi;
+  apply_pointer(x, y);
+}
+
+void MouseDriver::set_range_y(int lo, int hi) {
+  if (lo > hi) std::swap(lo, hi);
+  min_y = lo;
+  max_y = hi;
+  apply_pointer(x, y);
+}
+
+void MouseDriver::set_shape(int col, int row, const uint8_t p[64]) {
+  hot_col = col;
+  hot_row = row;
+  std::memcpy(pattern.data(), p, pattern.size());
+}
+
+uint8_t Keyboard::sense(uint8_t group) const {
+  if (group >= 16) return 0;
+  uint8_t bits = 0;
+  for (int n = 0; n < 8; ++n) {
+    if (held.test(8 * group + n)) bits |= static_cast<uint8_t>(1 << n);
+  }
+  return bits;
+}
+
+}  // namespace pc98

@@ -1,0 +1,173 @@
+// The live backend. Until the program tests for the mouse, the machine is
+// the terminal it was started from: console output is translated for it and
+// getch reads its keys. The mouse test opens the window, and from then on the
+// window backend does everything. Without a terminal, keys are the bytes of
+// standard input, and its end ends the run as a used-up script does.
+#include "pc98/live.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "pc98/machine.h"
+#include "pc98/sjis.h"
+#include "pc98/terminal_out.h"
+#include "pc98/window.h"
+
+namespace pc98 {
+namespace {
+
+// Length of the UTF-8 sequence that starts with b (1 for anything else).
+int utf8_sequence_length(uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 1;
+}
+
+class LiveBackend : public Backend {
+ public:
+  LiveBackend() : tty_in_(isatty(STDIN_FILENO) == 1) {}
+  ~LiveBackend() override { restore_terminal(); }
+
+  const char* name() const override { return window_ ? window_->name() : "terminal"; }
+
+  bool open_pointer(Machine& m) override {
+    if (window_) return window_->open_pointer(m);
+    std::string error;
+    window_ = make_window_backend(m, error);
+    if (!window_) {
+      if (!error.empty()) std::fprintf(stderr, "pc98: no window for the mouse: %s\n", error.c_str());
+      return false;
+    }
+    return window_->open_pointer(m);
+  }
+
+  void before_poll(Machine& m) override {
+    if (window_) window_->before_poll(m);
+  }
+
+  void wait_input(Machine& m, InputNeed need) override {
+    if (window_) {
+      window_->wait_input(m, need);
+      return;
+    }
+    if (need == InputNeed::Key) {
+      read_key_bytes(m);
+      return;
+    }
+    // A line from the terminal, key by key (only when the machine reads
+    // lines itself; the program's stdin reads the terminal directly).
+    for (;;) {
+      uint8_t b = 0;
+      if (!read_byte(m, b, false)) m.input_used_up();
+      push_key(m, b == '\n' ? '\r' : b);
+      if (b == '\n' || b == '\r') return;
+    }
+  }
+
+  void console_output(Machine& m, const char* data, size_t n) override {
+    if (window_) {
+      window_->console_output(m, data, n);
+      return;
+    }
+    std::string out = translator_.translate(data, n);
+    write_all(out);
+  }
+
+  bool owns_stdin() const override { return window_ ? window_->owns_stdin() : false; }
+
+  void shutdown(Machine& m) override {
+    if (window_) window_->shutdown(m);
+    restore_terminal();
+  }
+
+ private:
+  static void push_key(Machine& m, uint8_t b) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyByte;
+    e.byte = b;
+    m.events.push_back(e);
+  }
+
+  static void write_all(const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+      ssize_t n = ::write(STDOUT_FILENO, s.data() + done, s.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  // One key: one byte, or a whole UTF-8 character typed at the terminal,
+  // which reaches the keyboard buffer as its Shift-JIS bytes (so that the
+  // half-width katakana keys give 0xA1..0xDF).
+  void read_key_bytes(Machine& m) {
+    uint8_t b = 0;
+    if (!read_byte(m, b, true)) m.input_used_up();
+    int len = tty_in_ ? utf8_sequence_length(b) : 1;
+    if (len == 1) {
+      push_key(m, b);
+      return;
+    }
+    std::string utf8(1, static_cast<char>(b));
+    for (int i = 1; i < len; ++i) {
+      uint8_t c = 0;
+      if (!read_byte(m, c, true) || (c & 0xC0) != 0x80) {
+        for (char k : utf8) push_key(m, static_cast<uint8_t>(k));
+        if (c) push_key(m, c);
+        return;
+      }
+      utf8.push_back(static_cast<char>(c));
+    }
+    std::string sjis = utf8_to_sjis(utf8);
+    for (char k : sjis) push_key(m, static_cast<uint8_t>(k));
+  }
+
+  // One byte of standard input; false at its end. A terminal is read in
+  // raw mode, no echo, for exactly that byte.
+  bool read_byte(Machine&, uint8_t& b, bool raw) {
+    if (raw && tty_in_) enter_raw();
+    ssize_t n;
+    do {
+      n = ::read(STDIN_FILENO, &b, 1);
+    } while (n < 0 && errno == EINTR);
+    if (raw && tty_in_) restore_terminal();
+    return n == 1;
+  }
+
+  void enter_raw() {
+    if (!saved_) {
+      if (tcgetattr(STDIN_FILENO, &saved_mode_) != 0) return;
+      saved_ = true;
+    }
+    termios raw = saved_mode_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | IXON));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    raw_ = true;
+  }
+
+  void restore_terminal() {
+    if (raw_ && saved_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode_);
+    raw_ = false;
+  }
+
+  std::unique_ptr<Backend> window_;
+  TerminalTranslator translator_;
+  bool tty_in_;
+  bool saved_ = false, raw_ = false;
+  termios saved_mode_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_live_backend() { return std::make_unique<LiveBackend>(); }
+
+}  // namespace pc98

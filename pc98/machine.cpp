@@ -1,0 +1,220 @@
+// The machine as a whole: start, the one instance, console output and the
+// keyboard side of input, and the orderly end.
+#include "pc98/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pc98/live.h"
+#include "pc98/script.h"
+#include "pc98/sjis.h"
+#include "pc98/stdio_hooks.h"
+
+namespace pc98 {
+namespace {
+
+std::unique_ptr<Machine> g_machine;
+bool g_shut_down = false;
+bool g_atexit_registered = false;
+
+void shutdown_at_exit() { Machine::shutdown(); }
+
+[[noreturn]] void bad_script(const std::string& message, bool throw_instead) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (throw_instead) throw std::invalid_argument(message);
+  std::exit(kExitBadScript);
+}
+
+bool read_whole_file(const char* path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return !in.bad();
+}
+
+// Byte length of the last character of a Shift-JIS line.
+size_t last_char_bytes(const std::string& line) {
+  size_t i = 0, last = 0;
+  while (i < line.size()) {
+    last = i;
+    bool two = sjis_is_lead(static_cast<uint8_t>(line[i])) && i + 1 < line.size();
+    i += two ? 2 : 1;
+  }
+  return line.size() - last;
+}
+
+}  // namespace
+
+Machine& Machine::get() {
+  if (!g_machine) {
+    std::fprintf(stderr, "pc98: the machine is used before it was booted\n");
+    std::abort();
+  }
+  return *g_machine;
+}
+
+bool Machine::booted() { return g_machine != nullptr; }
+
+void Machine::boot(const BootOptions& options) {
+  // The script is read whole before anything else happens, so that a bad
+  // line leaves the screen file and the terminal untouched.
+  bool headless = false;
+  std::vector<ScriptItem> items;
+  std::string script_text;
+  if (options.use_script_text) {
+    headless = true;
+    script_text = options.script_text;
+  } else if (const char* path = std::getenv("PC98_SCRIPT"); path && *path) {
+    headless = true;
+    if (!read_whole_file(path, script_text)) {
+      bad_script(std::string("PC98_SCRIPT: cannot read ") + path + ": " + std::strerror(errno),
+                 options.throw_when_used_up);
+    }
+  }
+  std::string error;
+  if (headless && !parse_script(script_text, items, error)) bad_script(error, options.throw_when_used_up);
+
+  auto m = std::make_unique<Machine>();
+  m->throw_when_used_up = options.throw_when_used_up;
+
+  std::string path = options.screen_path;
+  if (path.empty()) {
+    path = default_screen_path();
+    const char* env = std::getenv("PC98_SCREEN");
+    if (!env || !*env) {
+      // The default place may not exist yet on a fresh account.
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    }
+  }
+  if (path == "-") {
+    m->screen.open_memory();
+  } else if (!m->screen.open(path, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  }
+
+  error.clear();
+  if (!m->font.load(error)) std::fprintf(stderr, "%s\n", error.c_str());
+
+  m->backend = headless ? make_headless_backend(std::move(items)) : make_live_backend();
+
+  g_machine = std::move(m);
+  g_shut_down = false;
+  if (options.hook_stdio) install_stdio_hooks();
+  if (!g_atexit_registered) {
+    std::atexit(shutdown_at_exit);
+    g_atexit_registered = true;
+  }
+}
+
+void Machine::shutdown() {
+  if (!g_machine || g_shut_down) return;
+  g_shut_down = true;
+  std::fflush(stdout);
+  Machine& m = *g_machine;
+  if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out) {
+    if (FILE* f = std::fopen(out, "wb")) {
+      std::string text = m.text.dump_utf8();
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    } else {
+      std::fprintf(stderr, "PC98_TEXT_OUT: cannot write %s: %s\n", out, std::strerror(errno));
+    }
+  }
+  if (m.backend) m.backend->shutdown(m);
+  m.screen.sync();
+}
+
+void Machine::console_write(const char* data, size_t n) {
+  if (n == 0) return;
+  console.write(data, n);
+  if (backend) backend->console_output(*this, data, n);
+}
+
+void Machine::drain_key_events() {
+  for (auto it = events.begin(); it != events.end();) {
+    switch (it->type) {
+      case InputEvent::Type::KeyByte:
+        keyboard.buffer.push_back(it->with_held ? KeyPress(it->byte, it->held) : KeyPress(it->byte));
+        break;
+      case InputEvent::Type::KeyDown:
+        if (it->key < 128) keyboard.held.set(it->key);
+        break;
+      case InputEvent::Type::KeyUp:
+        if (it->key < 128) keyboard.held.reset(it->key);
+        break;
+      case InputEvent::Type::HeldSet:
+        keyboard.held = it->held;
+        break;
+      default:
+        ++it;  // the mouse driver's
+        continue;
+    }
+    it = events.erase(it);
+  }
+}
+
+int Machine::read_key() {
+  for (;;) {
+    drain_key_events();
+    if (!keyboard.buffer.empty()) {
+      KeyPress k = keyboard.buffer.front();
+      keyboard.buffer.pop_front();
+      if (k.sets_held) keyboard.held = k.held;
+      return k.byte;
+    }
+    backend->wait_input(*this, InputNeed::Key);
+  }
+}
+
+std::string Machine::read_line() {
+  std::string line;
+  for (;;) {
+    drain_key_events();
+    if (!keyboard.buffer.empty()) {
+      KeyPress k = keyboard.buffer.front();
+      keyboard.buffer.pop_front();
+      if (k.sets_held) keyboard.held = k.held;
+      uint8_t b = k.byte;
+      if (b == '\r' || b == '\n') {
+        console_write("\r\n", 2);
+        return line + "\n";
+      }
+      if (b == '\b') {
+        if (!line.empty()) {
+          size_t n = last_char_bytes(line);
+          line.resize(line.size() - n);
+          // A two-byte character takes two columns.
+          const char* erase = n == 2 ? "\b\b  \b\b" : "\b \b";
+          console_write(erase, std::strlen(erase));
+        }
+        continue;
+      }
+      if (b < 0x20 && b != '\t') continue;  // other control keys do not edit the line
+      line.push_back(static_cast<char>(b));
+      console_write(reinterpret_cast<const char*>(&b), 1);
+      continue;
+    }
+    if (!typed_lines.empty()) {
+      std::string typed = typed_lines.front();
+      typed_lines.pop_front();
+      console_write(typed.data(), typed.size());
+      console_write("\r\n", 2);
+      return line + typed + "\n";
+    }
+    backend->wait_input(*this, InputNeed::Line);
+  }
+}
+
+void Machine::input_used_up() {
+  if (throw_when_used_up) throw ScriptUsedUp();
+  std::exit(kExitScriptUsedUp);
+}
+
+}  // namespace pc98

@@ -1,0 +1,270 @@
+// Test support: the program in a process of its own on the headless machine,
+// or the machine booted inside the test process.
+#include "tests/support/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "pc98/machine.h"
+#include "pc98/sjis.h"
+#include "pc98/stdio_hooks.h"
+#include "pc98/vram.h"
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+// A run that takes longer than this is stuck (a test waiting on itself).
+constexpr int kRunTimeoutSeconds = 120;
+
+// What the program prints goes to the emulated console; the test's own
+// messages (and the program's printf) are also shown on the real stdout,
+// Shift-JIS turned into UTF-8 and the console's escape sequences left out.
+FILE* g_real_stdout = nullptr;
+int g_copy_lead = -1;
+int g_copy_in_escape = 0;  // bytes of the escape sequence seen, 0 outside one
+
+void copy_to_real_stdout(const char* data, size_t n) {
+  if (!g_real_stdout) return;
+  std::string sjis_text;
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = static_cast<uint8_t>(data[i]);
+    if (g_copy_in_escape) {
+      bool final_byte = b >= 0x40 && b <= 0x7E && !(b == '[' && g_copy_in_escape == 1);
+      g_copy_in_escape = final_byte || g_copy_in_escape > 16 ? 0 : g_copy_in_escape + 1;
+      continue;
+    }
+    if (b == 0x1B) {
+      g_copy_in_escape = 1;
+      continue;
+    }
+    if (g_copy_lead >= 0) {
+      sjis_text.push_back(static_cast<char>(g_copy_lead));
+      sjis_text.push_back(static_cast<char>(b));
+      g_copy_lead = -1;
+      continue;
+    }
+    if (pc98::sjis_is_lead(b)) {
+      g_copy_lead = b;
+      continue;
+    }
+    if (b == '\r') continue;
+    sjis_text.push_back(static_cast<char>(b));
+  }
+  std::string utf8 = pc98::sjis_to_utf8(sjis_text);
+  std::fwrite(utf8.data(), 1, utf8.size(), g_real_stdout);
+  std::fflush(g_real_stdout);
+}
+
+std::string make_temp_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zuteku-test-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) {
+    ADD_FAILURE() << "cannot make a temporary directory: " << std::strerror(errno);
+    return "/tmp";
+  }
+  return buf.data();
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The environment of the child: ours, less every machine setting and the
+// display (a test asks for those it wants), plus the given settings.
+std::vector<std::string> child_environment(const std::vector<std::string>& settings) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (starts_with(s, "PC98_") || starts_with(s, "DISPLAY=") || starts_with(s, "WAYLAND_DISPLAY=")) continue;
+    env.push_back(s);
+  }
+  for (const std::string& s : settings) {
+    std::string name = s.substr(0, s.find('='));
+    std::erase_if(env, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+    env.push_back(s);
+  }
+  return env;
+}
+
+}  // namespace
+
+TempDir::TempDir() : path_(make_temp_dir()) {}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
+}
+
+ScreenImage::ScreenImage() : bytes(pc98::kScreenFileBytes, 0) {}
+
+int ScreenImage::colour(int x, int y) const {
+  if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return 0;
+  size_t offset = static_cast<size_t>(y) * 80 + x / 8;
+  uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  int c = 0;
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    if (bytes[k * pc98::kPlaneBytes + offset] & mask) c |= 1 << k;
+  }
+  return c;
+}
+
+void ScreenImage::set(int x, int y, int c) {
+  if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return;
+  size_t offset = static_cast<size_t>(y) * 80 + x / 8;
+  uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    uint8_t& b = bytes[k * pc98::kPlaneBytes + offset];
+    b = (c >> k) & 1 ? (b | mask) : (b & ~mask);
+  }
+}
+
+bool ScreenImage::same_picture(const ScreenImage& o) const {
+  return std::equal(bytes.begin(), bytes.begin() + pc98::kPlanesBytes, o.bytes.begin());
+}
+
+ScreenImage ScreenImage::load(const std::string& path) {
+  ScreenImage image;
+  std::string data = read_file(path);
+  if (data.size() != static_cast<size_t>(pc98::kScreenFileBytes)) {
+    ADD_FAILURE() << "screen file " << path << " holds " << data.size() << " bytes, not "
+                  << pc98::kScreenFileBytes;
+    return image;
+  }
+  image.bytes.assign(data.begin(), data.end());
+  return image;
+}
+
+void ScreenImage::save(const std::string& path) const {
+  write_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+RunResult run_program(const RunOptions& options) {
+  RunResult result;
+  TempDir dir;
+  std::string screen_path = dir.file("screen.pc98");
+  std::string script_path = dir.file("script.txt");
+  std::string text_path = dir.file("text.txt");
+  std::string out_path = dir.file("stdout.txt");
+  std::string err_path = dir.file("stderr.txt");
+  if (options.screen) options.screen->save(screen_path);
+  std::vector<std::string> settings = {"PC98_SCREEN=" + screen_path, "PC98_TEXT_OUT=" + text_path};
+  if (options.headless) {
+    write_file(script_path, options.script);
+    settings.push_back("PC98_SCRIPT=" + script_path);
+  }
+  settings.insert(settings.end(), options.env.begin(), options.env.end());
+  std::vector<std::string> env = child_environment(settings);
+
+  std::string binary = options.binary.empty() ? std::string(ZUTEKU_BINARY) : options.binary;
+  std::vector<std::string> args = {binary};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+
+  std::string cwd = options.cwd;
+  std::unique_ptr<TempDir> cwd_dir;
+  if (cwd.empty()) {
+    cwd_dir = std::make_unique<TempDir>();
+    cwd = cwd_dir->path();
+  }
+
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return result;
+  }
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
+  for (;;) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      return result;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program ran longer than " << kRunTimeoutSeconds << " s and was stopped";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+
+  if (std::filesystem::exists(text_path)) result.text = read_file(text_path);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  if (std::filesystem::exists(screen_path)) result.screen = ScreenImage::load(screen_path);
+  return result;
+}
+
+void boot_in_process(const std::string& script) {
+  if (!pc98::stdio_hooked()) g_real_stdout = stdout;
+  pc98::BootOptions options;
+  options.screen_path = "-";
+  options.use_script_text = true;
+  options.script_text = script;
+  options.throw_when_used_up = true;
+  options.hook_stdio = true;
+  pc98::Machine::boot(options);
+  g_copy_lead = -1;
+  g_copy_in_escape = 0;
+  pc98::set_console_copy(copy_to_real_stdout);
+}
+
+std::string text_row(int row) { return pc98::Machine::get().text.row_utf8(row); }
+
+std::string text_dump() { return pc98::Machine::get().text.dump_utf8(); }
+
+std::string sjis(const std::string& utf8) { return pc98::utf8_to_sjis(utf8); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+}  // namespace testing_support
