@@ -1,0 +1,259 @@
+// The headless script: what each line reads as, which lines are refused, and
+// how the machine walks the timeline as the program asks for input.
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "pc98/conio.h"
+#include "pc98/keycodes.h"
+#include "pc98/machine.h"
+#include "pc98/script.h"
+#include "screen/bios.h"
+#include "screen/mouse.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+using pc98::ScriptItem;
+
+namespace {
+
+std::vector<ScriptItem> parse_ok(const std::string& text) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(pc98::parse_script(text, items, error)) << error;
+  return items;
+}
+
+std::bitset<128> held_of(std::initializer_list<int> codes) {
+  std::bitset<128> h;
+  for (int c : codes) h.set(c);
+  return h;
+}
+
+struct Poll {
+  int x, y, left, right;
+  bool operator==(const Poll&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Poll& p) {
+  return o << "(" << p.x << "," << p.y << " L" << p.left << " R" << p.right << ")";
+}
+
+Poll poll() {
+  int16_t x, y, l, r;
+  mouse_read(&x, &y, &l, &r);
+  return {x, y, l, r};
+}
+
+}  // namespace
+
+TEST(ScriptParse, MouseItems) {
+  auto items = parse_ok("mouse 10 20\nmouse 639 399 left right x3\nmouse -5 7 right  # comment\n");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Mouse);
+  EXPECT_EQ(items[0].x, 10);
+  EXPECT_EQ(items[0].y, 20);
+  EXPECT_FALSE(items[0].left);
+  EXPECT_FALSE(items[0].right);
+  EXPECT_EQ(items[0].polls, 1);
+  EXPECT_TRUE(items[1].left);
+  EXPECT_TRUE(items[1].right);
+  EXPECT_EQ(items[1].polls, 3);
+  EXPECT_EQ(items[2].x, -5);
+  EXPECT_FALSE(items[2].left);
+  EXPECT_TRUE(items[2].right);
+  EXPECT_EQ(items[2].line, 3);
+}
+
+struct KeyCase {
+  const char* line;
+  std::string bytes;  // one Key item per byte
+};
+
+class ScriptKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScriptKeys, KeyWordsGiveTheseBytes) {
+  auto items = parse_ok(GetParam().line);
+  std::string bytes;
+  for (const auto& it : items) {
+    EXPECT_EQ(it.kind, ScriptItem::Kind::Key);
+    bytes.push_back(static_cast<char>(it.byte));
+  }
+  EXPECT_EQ(bytes, GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptKeys,
+    ::testing::Values(KeyCase{"key y", "y"}, KeyCase{"key ESC", "\x1B"}, KeyCase{"key esc", "\x1B"},
+                      KeyCase{"key ENTER", "\r"}, KeyCase{"key BS", "\b"}, KeyCase{"key TAB", "\t"},
+                      KeyCase{"key SPACE", " "}, KeyCase{"key 0x41", "A"}, KeyCase{"key 0xdd", "\xDD"},
+                      KeyCase{"key ﾝ", "\xDD"}, KeyCase{"key ｱ", "\xB1"}, KeyCase{"key あ", "\x82\xA0"},
+                      KeyCase{"key #", "#"}, KeyCase{"key 0", "0"}, KeyCase{"keys ab c", "ab c"},
+                      KeyCase{"keys #1", "#1"}, KeyCase{"keys ｙ", "\x82\x99"}));
+
+TEST(ScriptParse, TypeTakesTheRestOfTheLineLiterally) {
+  auto items = parse_ok("type cat.tex\ntype\ntype  two  blanks # not a comment\r\ntype データ\n");
+  ASSERT_EQ(items.size(), 4u);
+  for (const auto& it : items) EXPECT_EQ(it.kind, ScriptItem::Kind::Type);
+  EXPECT_EQ(items[0].text, "cat.tex");
+  EXPECT_EQ(items[1].text, "");
+  EXPECT_EQ(items[2].text, " two  blanks # not a comment");
+  EXPECT_EQ(items[3].text, sjis("データ"));
+}
+
+TEST(ScriptParse, HeldKeysOfKeysAndHolds) {
+  auto items = parse_ok(
+      "key 1 held ESC\n"
+      "hold Z q\n"
+      "key 2\n"
+      "keys 3\n"
+      "key 4 held\n"
+      "hold\n"
+      "key 5\n");
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[0].held, held_of({pc98::kKeyEsc}));
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Hold);
+  EXPECT_EQ(items[1].held, held_of({pc98::kKeyZ, pc98::kKeyQ}));
+  // Keys without a held list carry the hold in force at their place.
+  EXPECT_EQ(items[2].held, held_of({pc98::kKeyZ, pc98::kKeyQ}));
+  EXPECT_EQ(items[3].held, held_of({pc98::kKeyZ, pc98::kKeyQ}));
+  EXPECT_EQ(items[4].held, held_of({}));
+  EXPECT_EQ(items[6].held, held_of({}));
+}
+
+TEST(ScriptParse, CommentsAndBlankLinesAreSkipped) {
+  auto items = parse_ok("# a script\n\n   \n\t# indented\nkey q # quit\n");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].byte, 'q');
+  EXPECT_EQ(items[0].line, 5);
+}
+
+struct BadCase {
+  const char* text;
+  const char* prefix;  // the start of the message
+};
+
+class ScriptRefused : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ScriptRefused, WithTheLineNumber) {
+  std::vector<ScriptItem> items = parse_ok("key a\n");
+  std::string error;
+  EXPECT_FALSE(pc98::parse_script(GetParam().text, items, error));
+  EXPECT_EQ(error.rfind(GetParam().prefix, 0), 0u) << error;
+  EXPECT_GT(error.size(), std::string(GetParam().prefix).size()) << "the message says what is wrong";
+  EXPECT_EQ(items.size(), 1u) << "a refused script hands back nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptRefused,
+    ::testing::Values(BadCase{"mouse 10", "script line 1: "}, BadCase{"mouse a 1", "script line 1: "},
+                      BadCase{"mouse 1 2 middle", "script line 1: "}, BadCase{"mouse 1 2 x0", "script line 1: "},
+                      BadCase{"mouse 1 2 x", "script line 1: "}, BadCase{"mouse 1 99999", "script line 1: "},
+                      BadCase{"key", "script line 1: "}, BadCase{"key ab", "script line 1: "},
+                      BadCase{"key 1 held NOPE", "script line 1: "}, BadCase{"key 1 with ESC", "script line 1: "},
+                      BadCase{"keys", "script line 1: "}, BadCase{"hold FOO", "script line 1: "},
+                      BadCase{"click 1 2", "script line 1: "}, BadCase{"type \xFF", "script line 1: "},
+                      BadCase{"Mouse 1 2", "script line 1: "},
+                      BadCase{"# fine\n\nkey a\nmouse 1\nbogus\n", "script line 4: "},
+                      BadCase{"key a\r\nkey b\r\nkey\r\n", "script line 3: "}));
+
+// The timeline, walked by the program's own calls.
+
+TEST(ScriptTimeline, EachMouseItemLastsItsPolls) {
+  boot_in_process("mouse 1 2 x2\nmouse 3 4 left\nmouse 5 6 right\n");
+  EXPECT_EQ(poll(), (Poll{1, 2, 0, 0}));
+  EXPECT_EQ(poll(), (Poll{1, 2, 0, 0}));
+  EXPECT_EQ(poll(), (Poll{3, 4, 1, 0}));
+  EXPECT_EQ(poll(), (Poll{5, 6, 0, 1}));
+  EXPECT_THROW(poll(), pc98::ScriptUsedUp);
+}
+
+TEST(ScriptTimeline, KeysPassedWhilePollingWaitInTheBuffer) {
+  boot_in_process("mouse 0 0\nkey a\nkeys bc\nmouse 5 5\nkey d\n");
+  EXPECT_EQ(poll(), (Poll{0, 0, 0, 0}));
+  EXPECT_EQ(poll(), (Poll{5, 5, 0, 0}));
+  EXPECT_EQ(getch(), 'a');
+  EXPECT_EQ(getch(), 'b');
+  EXPECT_EQ(getch(), 'c');
+  EXPECT_EQ(getch(), 'd');
+  EXPECT_THROW(getch(), pc98::ScriptUsedUp);
+}
+
+TEST(ScriptTimeline, KeyReadPassesMouseItemsAndTheyMoveThePointer) {
+  boot_in_process("mouse 7 8 left x5\nkey q\nmouse 9 9 x2\n");
+  EXPECT_EQ(getch(), 'q');
+  const auto& mouse = pc98::Machine::get().mouse;
+  EXPECT_EQ(mouse.x, 7);
+  EXPECT_EQ(mouse.y, 8);
+  EXPECT_TRUE(mouse.left);
+  // The passed item's polls are gone: the next poll is the next item's.
+  EXPECT_EQ(poll(), (Poll{9, 9, 0, 0}));
+  EXPECT_EQ(poll(), (Poll{9, 9, 0, 0}));
+  EXPECT_THROW(poll(), pc98::ScriptUsedUp);
+}
+
+TEST(ScriptTimeline, PollsOfTheCurrentItemSurviveAKeyRead) {
+  boot_in_process("mouse 1 1 x3\nkey y\nmouse 2 2\n");
+  EXPECT_EQ(poll(), (Poll{1, 1, 0, 0}));
+  EXPECT_EQ(getch(), 'y');
+  EXPECT_EQ(poll(), (Poll{1, 1, 0, 0}));
+  EXPECT_EQ(poll(), (Poll{1, 1, 0, 0}));
+  EXPECT_EQ(poll(), (Poll{2, 2, 0, 0}));
+}
+
+TEST(ScriptTimeline, HeldKeysComeWithTheirKey) {
+  boot_in_process("key 1 held ESC\nkey 2\nkey 3 held ESC 1\n");
+  EXPECT_EQ(getch(), '1');
+  EXPECT_EQ(bios_key_sense(0), 0x01);
+  EXPECT_EQ(getch(), '2');
+  EXPECT_EQ(bios_key_sense(0), 0x00);
+  EXPECT_EQ(getch(), '3');
+  EXPECT_EQ(bios_key_sense(0), 0x03);
+}
+
+TEST(ScriptTimeline, HoldTakesEffectWhenTheWalkPassesIt) {
+  boot_in_process("mouse 0 0\nhold Z\nmouse 1 1\nhold Q ESC\nmouse 2 2\nhold\nmouse 3 3\n");
+  poll();
+  EXPECT_EQ(bios_key_sense(5), 0x00);
+  poll();
+  EXPECT_EQ(bios_key_sense(5), 0x02);  // Z is key 29h: group 5, bit 1
+  poll();
+  EXPECT_EQ(bios_key_sense(5), 0x00);
+  EXPECT_EQ(bios_key_sense(2), 0x01);  // Q is key 10h
+  EXPECT_EQ(bios_key_sense(0), 0x01);
+  poll();
+  EXPECT_EQ(bios_key_sense(0), 0x00);
+  EXPECT_EQ(bios_key_sense(2), 0x00);
+}
+
+TEST(ScriptTimeline, LineReadPassesMouseAndKeyItemsInOrder) {
+  boot_in_process("mouse 4 4\ntype name.tex\nkey z\n");
+  char buf[32];
+  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
+  EXPECT_STREQ(buf, "name.tex\n");
+  EXPECT_EQ(pc98::Machine::get().mouse.x, 4);
+  EXPECT_EQ(getch(), 'z');
+}
+
+TEST(ScriptTimeline, TypedLinePassedByAKeyReadWaitsForTheLineRead) {
+  boot_in_process("type later\nkey k\n");
+  EXPECT_EQ(getch(), 'k');
+  char buf[32];
+  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
+  EXPECT_STREQ(buf, "later\n");
+}
+
+TEST(ScriptTimeline, UsedUpOnEveryKindOfInput) {
+  boot_in_process("");
+  EXPECT_THROW(getch(), pc98::ScriptUsedUp);
+  boot_in_process("key a\n");
+  EXPECT_THROW(poll(), pc98::ScriptUsedUp);
+  boot_in_process("mouse 1 1\n");
+  char buf[8];
+  EXPECT_THROW(std::fgets(buf, sizeof buf, stdin), pc98::ScriptUsedUp);
+}
+
+TEST(ScriptTimeline, MousePresentWithAScript) {
+  boot_in_process("");
+  EXPECT_EQ(mouse_present(), 1);
+}
