@@ -1,0 +1,80 @@
+// Helpers for the raster tests: a copy of the four planes, and the dots in
+// which two copies differ.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "pc98/bios.h"
+
+namespace raster_test {
+
+using Dot = std::pair<int, int>;  // (x, y)
+using Dots = std::set<Dot>;
+
+struct Planes {
+  std::vector<uint8_t> bytes;
+  int colour(int x, int y) const {
+    const int offset = y * 80 + x / 8;
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+    int c = 0;
+    for (int k = 0; k < pc98::kPlaneCount; ++k)
+      if (bytes[k * pc98::kPlaneBytes + offset] & mask) c |= 1 << k;
+    return c;
+  }
+  bool operator==(const Planes& o) const { return bytes == o.bytes; }
+};
+
+inline Planes snapshot() {
+  Planes p;
+  const uint8_t* base = pc98::gvram_plane(0);
+  p.bytes.assign(base, base + pc98::kPlaneBytes * pc98::kPlaneCount);
+  return p;
+}
+
+inline void restore(const Planes& p) {
+  std::memcpy(pc98::gvram_plane(0), p.bytes.data(), p.bytes.size());
+}
+
+inline void fill_planes(uint8_t value) {
+  std::memset(pc98::gvram_plane(0), value, pc98::kPlaneBytes * pc98::kPlaneCount);
+}
+
+// A picture with every colour in it, so that a wrong flip or a wrong plane
+// shows whatever the dot held before.
+inline void fill_pattern() {
+  uint8_t* base = pc98::gvram_plane(0);
+  uint32_t s = 12345;
+  for (int i = 0; i < pc98::kPlaneBytes * pc98::kPlaneCount; ++i) {
+    s = s * 1103515245u + 12345u;
+    base[i] = static_cast<uint8_t>(s >> 16);
+  }
+}
+
+inline Dots changed(const Planes& before, const Planes& after) {
+  Dots d;
+  for (int y = 0; y < pc98::kScreenHeight; ++y)
+    for (int x = 0; x < pc98::kScreenWidth; ++x)
+      if (before.colour(x, y) != after.colour(x, y)) d.insert({x, y});
+  return d;
+}
+
+// The dots of a picture whose colour is not 0.
+inline Dots lit(const Planes& p) {
+  Dots d;
+  for (int y = 0; y < pc98::kScreenHeight; ++y)
+    for (int x = 0; x < pc98::kScreenWidth; ++x)
+      if (p.colour(x, y) != 0) d.insert({x, y});
+  return d;
+}
+
+inline Dots offset(const Dots& d, int dx, int dy) {
+  Dots out;
+  for (auto [x, y] : d) out.insert({x + dx, y + dy});
+  return out;
+}
+
+}  // namespace raster_test

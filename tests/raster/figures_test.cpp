@@ -1,0 +1,245 @@
+// Lines, rectangles and circles: the exact dots each figure visits, in set
+// mode and in XOR mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "raster/figures.h"
+#include "tests/raster/dots.h"
+#include "tests/support/harness.h"
+
+using namespace raster_test;
+
+namespace {
+
+class Figures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::boot_in_process(""); }
+  void SetUp() override { fill_planes(0); }
+};
+
+Dots diagonal(int n, int x0, int sx) {
+  Dots d;
+  for (int i = 0; i < n; ++i) d.insert({x0 + sx * i, i});
+  return d;
+}
+
+Dots row(int y, int x_from, int x_to) {
+  Dots d;
+  for (int x = x_from; x <= x_to; ++x) d.insert({x, y});
+  return d;
+}
+
+struct LineCase {
+  const char* name;
+  int x1, y1, x2, y2;
+  Dots dots;  // on-screen dots of the line
+};
+
+std::vector<LineCase> line_cases() {
+  return {
+      {"single point", 5, 5, 5, 5, {{5, 5}}},
+      {"shallow falling", 0, 0, 10, 5,
+       {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
+      {"shallow rising", 0, 5, 10, 0,
+       {{0, 5}, {1, 5}, {2, 4}, {3, 4}, {4, 3}, {5, 3}, {6, 2}, {7, 2}, {8, 1}, {9, 1}, {10, 0}}},
+      {"steep", 0, 0, 2, 6, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}}},
+      {"steep leaning left", 2, 0, 0, 6, {{2, 0}, {2, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 5}, {0, 6}}},
+      {"diagonal down right", 0, 0, 5, 5, diagonal(6, 0, 1)},
+      {"diagonal down left", 5, 0, 0, 5, diagonal(6, 5, -1)},
+      {"horizontal", 3, 7, 9, 7, row(7, 3, 9)},
+      {"vertical partly above the screen", 3, -5, 3, 2, {{3, 0}, {3, 1}, {3, 2}}},
+      {"across the screen and beyond", -10, 100, 700, 100, row(100, 0, 639)},
+      {"the widest line", -32768, 5, 32767, 5, row(5, 0, 639)},
+      {"bottom right corner", 639, 399, 645, 405, {{639, 399}}},
+      {"wholly off the screen", -50, -20, -5, -1, {}},
+  };
+}
+
+TEST_F(Figures, LinesVisitTheirDotsOnceInBothDirections) {
+  for (const LineCase& c : line_cases()) {
+    SCOPED_TRACE(c.name);
+    for (int dir = 0; dir < 2; ++dir) {
+      const int16_t ax = dir ? c.x2 : c.x1, ay = dir ? c.y2 : c.y1;
+      const int16_t bx = dir ? c.x1 : c.x2, by = dir ? c.y1 : c.y2;
+
+      fill_planes(0);
+      line_set(ax, ay, bx, by, 15);
+      EXPECT_EQ(lit(snapshot()), c.dots) << "line_set, direction " << dir;
+
+      fill_pattern();
+      const Planes before = snapshot();
+      line_xor(ax, ay, bx, by, 6);
+      const Planes after = snapshot();
+      EXPECT_EQ(changed(before, after), c.dots) << "line_xor, direction " << dir;
+      for (auto [x, y] : c.dots) ASSERT_EQ(after.colour(x, y), before.colour(x, y) ^ 6);
+    }
+  }
+}
+
+TEST_F(Figures, XorLineIsRemovedByTheReversedCall) {
+  fill_pattern();
+  const Planes before = snapshot();
+  for (const LineCase& c : line_cases()) {
+    SCOPED_TRACE(c.name);
+    line_xor(c.x1, c.y1, c.x2, c.y2, 6);
+    line_xor(c.x2, c.y2, c.x1, c.y1, 6);
+    ASSERT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(Figures, LongLineHasOneDotPerStepOfTheMajorAxis) {
+  // A line of arbitrary slope: max(dx, dy) + 1 dots, one in every column.
+  line_set(17, 300, 600, 9, 15);
+  const Dots d = lit(snapshot());
+  ASSERT_EQ(d.size(), 584u);
+  EXPECT_TRUE(d.count({17, 300}));
+  EXPECT_TRUE(d.count({600, 9}));
+  std::set<int> columns;
+  for (auto [x, y] : d) columns.insert(x);
+  EXPECT_EQ(columns.size(), 584u);
+}
+
+Dots frame_sides(int x1, int y1, int x2, int y2) {
+  Dots d;
+  for (int x = x1 + 1; x < x2; ++x) d.insert({x, y1}), d.insert({x, y2});
+  for (int y = y1 + 1; y < y2; ++y) d.insert({x1, y}), d.insert({x2, y});
+  return d;
+}
+
+TEST_F(Figures, RectanglesInAnyCornerOrder) {
+  Dots outline = frame_sides(10, 10, 20, 20);
+  ASSERT_EQ(outline.size(), 36u);
+  const Dots sides = outline;
+  outline.insert({{10, 10}, {20, 10}, {10, 20}, {20, 20}});
+
+  const int orders[4][4] = {{10, 10, 20, 20}, {20, 20, 10, 10}, {20, 10, 10, 20}, {10, 20, 20, 10}};
+  for (const auto& o : orders) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " " << o[2] << "," << o[3]);
+    fill_planes(0);
+    rect_set(o[0], o[1], o[2], o[3], 15);
+    EXPECT_EQ(lit(snapshot()), outline);
+
+    fill_pattern();
+    const Planes before = snapshot();
+    rect_xor(o[0], o[1], o[2], o[3], 6);
+    EXPECT_EQ(changed(before, snapshot()), sides);
+    rect_xor(o[0], o[1], o[2], o[3], 6);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(Figures, DegenerateXorRectangles) {
+  struct Case {
+    int x1, y1, x2, y2;
+    Dots dots;
+  };
+  const Case cases[] = {
+      {5, 10, 5, 20, {{5, 10}, {5, 20}}},    // x1 = x2: only the two ends
+      {5, 20, 5, 10, {{5, 10}, {5, 20}}},
+      {3, 7, 9, 7, {{3, 7}, {9, 7}}},        // y1 = y2 likewise
+      {5, 10, 5, 10, {}},                    // a single point: nothing
+      {30, 30, 31, 31, {}},                  // 2 x 2: all four are corners
+      {30, 30, 32, 31, {{31, 30}, {31, 31}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    fill_pattern();
+    const Planes before = snapshot();
+    rect_xor(c.x1, c.y1, c.x2, c.y2, 6);
+    EXPECT_EQ(changed(before, snapshot()), c.dots);
+  }
+}
+
+TEST_F(Figures, FullScreenFrameKeepsItsCornersAndRestores) {
+  fill_pattern();
+  const Planes before = snapshot();
+  rect_xor(0, 0, 639, 399, 6);
+  const Dots d = changed(before, snapshot());
+  EXPECT_EQ(d, frame_sides(0, 0, 639, 399));
+  rect_xor(639, 399, 0, 0, 6);
+  EXPECT_EQ(snapshot(), before);
+}
+
+Dots around(int cx, int cy, std::initializer_list<Dot> rel) {
+  Dots d;
+  for (auto [x, y] : rel) d.insert({cx + x, cy + y});
+  return d;
+}
+
+TEST_F(Figures, SmallCirclesAndTheirDoubleVisits) {
+  const int cx = 100, cy = 50;
+  struct Case {
+    int r;
+    Dots set_dots;  // what circle_set draws
+    Dots xor_dots;  // what circle_xor flips
+  };
+  const Dots knight = around(cx, cy, {{2, 1}, {2, -1}, {-2, 1}, {-2, -1}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}});
+  Dots r2 = knight;
+  r2.merge(around(cx, cy, {{2, 0}, {-2, 0}, {0, 2}, {0, -2}}));
+  const Dots r3_once = around(cx, cy, {{3, 1}, {3, -1}, {-3, 1}, {-3, -1}, {1, 3}, {1, -3}, {-1, 3}, {-1, -3}});
+  Dots r3 = r3_once;
+  r3.merge(around(cx, cy, {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {2, 2}, {2, -2}, {-2, 2}, {-2, -2}}));
+  const Case cases[] = {
+      {0, {{cx, cy}}, {}},
+      {1, around(cx, cy, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}), {}},
+      {2, r2, knight},
+      {3, r3, r3_once},  // the diagonal points (2, 2) are visited twice too
+      {-1, {}, {}},
+      {-100, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.r);
+    fill_planes(0);
+    circle_set(cx, cy, c.r, 15);
+    EXPECT_EQ(lit(snapshot()), c.set_dots);
+
+    fill_pattern();
+    const Planes before = snapshot();
+    circle_xor(cx, cy, c.r, 6);
+    EXPECT_EQ(changed(before, snapshot()), c.xor_dots);
+  }
+}
+
+TEST_F(Figures, LargeCircleIsSymmetricAndRemovedByASecondCall) {
+  fill_planes(0);
+  circle_set(320, 200, 200, 15);
+  const Dots d = lit(snapshot());
+  ASSERT_FALSE(d.empty());
+  for (auto [x, y] : d) {
+    const int dx = x - 320, dy = y - 200;
+    ASSERT_TRUE(d.count({320 - dx, 200 + dy}) && d.count({320 + dx, 200 - dy}) && d.count({320 + dy, 200 + dx}))
+        << x << "," << y;
+    const int dist2 = dx * dx + dy * dy;
+    ASSERT_GE(dist2, 199 * 199);
+    ASSERT_LE(dist2, 201 * 201);
+  }
+  EXPECT_TRUE(d.count({520, 200}) && d.count({120, 200}) && d.count({320, 0}));
+
+  fill_pattern();
+  const Planes before = snapshot();
+  circle_xor(320, 200, 200, 6);
+  EXPECT_NE(snapshot(), before);
+  circle_xor(320, 200, 200, 6);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Figures, CirclesOffTheEdgeNeverWrapOntoTheScreen) {
+  // Centres far outside: the sums cx +- r must not wrap round into 0..639.
+  const int cases[][3] = {{-32768, 0, 32767}, {-32768, -32768, 32767}, {32767, 32767, 32767}, {-32768, 399, 32767}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c[0] << "," << c[1] << " r " << c[2]);
+    fill_planes(0);
+    circle_set(c[0], c[1], c[2], 15);
+    EXPECT_TRUE(lit(snapshot()).empty());
+  }
+  // A circle that does cross the screen shows only its visible dots.
+  fill_planes(0);
+  circle_set(-10, 200, 20, 15);
+  const Dots d = lit(snapshot());
+  EXPECT_FALSE(d.empty());
+  for (auto [x, y] : d) EXPECT_LE(x, 10);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The grid overlay: which dots one call flips, and that a second call puts
+// the picture back.
+#include <gtest/gtest.h>
+
+#include "raster/grid.h"
+#include "tests/raster/dots.h"
+#include "tests/support/harness.h"
+
+using namespace raster_test;
+
+namespace {
+
+class Grid : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::boot_in_process(""); }
+  void SetUp() override { fill_planes(0); }
+};
+
+// A dot belongs to the grid when it is a dot of a horizontal line (a
+// multiple of the spacing, or the bottom edge, at a multiple of the dot
+// step) or of a vertical line likewise.
+bool grid_dot(int spacing, int x, int y) {
+  const int step = spacing == 10 ? 2 : 4;
+  const bool on_hline = (y % spacing == 0 || y == 399) && x % step == 0;
+  const bool on_vline = (x % spacing == 0 || x == 639) && y % step == 0;
+  return on_hline || on_vline;
+}
+
+TEST_F(Grid, OneCallFlipsEachGridDotOnceInColour13) {
+  for (int spacing : {10, 20, 40}) {
+    SCOPED_TRACE(testing::Message() << "spacing " << spacing);
+    fill_planes(0);
+    draw_grid(spacing, 13);
+    const Planes p = snapshot();
+    int dots = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const int expected = grid_dot(spacing, x, y) ? 13 : 0;
+        ASSERT_EQ(p.colour(x, y), expected) << x << "," << y;
+        dots += expected != 0;
+      }
+    EXPECT_GT(dots, 0);
+  }
+}
+
+TEST_F(Grid, NamedDotsAtSpacing20) {
+  draw_grid(20, 13);
+  const Planes p = snapshot();
+  struct Case {
+    int x, y, colour;
+  };
+  const Case cases[] = {
+      {0, 0, 13},     {20, 40, 13},   {620, 380, 13},  // crossings show like any grid dot
+      {4, 20, 13},    {20, 4, 13},                     // dots of a line
+      {2, 20, 0},     {20, 2, 0},     {10, 10, 0},     // between dots, between lines
+      {4, 399, 13},   {636, 399, 13},                  // the bottom edge line
+      {639, 8, 13},   {639, 20, 13},  {639, 396, 13},  // the right edge line
+      {639, 399, 0},  {637, 399, 0},  {639, 2, 0},     // odd places: no dot of either edge line
+  };
+  for (const Case& c : cases) EXPECT_EQ(p.colour(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+TEST_F(Grid, EdgeLinesArePresentForEverySpacing) {
+  for (int spacing : {10, 20, 40}) {
+    SCOPED_TRACE(testing::Message() << "spacing " << spacing);
+    const int step = spacing == 10 ? 2 : 4;
+    fill_planes(0);
+    draw_grid(spacing, 13);
+    const Planes p = snapshot();
+    for (int x = 0; x < 640; x += step) ASSERT_EQ(p.colour(x, 399), 13) << x;
+    for (int y = 0; y < 400; y += step) ASSERT_EQ(p.colour(639, y), 13) << y;
+    EXPECT_EQ(p.colour(step, spacing), 13);
+    EXPECT_EQ(p.colour(step / 2, spacing), 0);
+    EXPECT_EQ(p.colour(spacing + step, spacing + step), 0);
+  }
+}
+
+TEST_F(Grid, TwoCallsInARowLeaveThePictureAsItWas) {
+  for (int spacing : {10, 20, 40}) {
+    SCOPED_TRACE(testing::Message() << "spacing " << spacing);
+    fill_pattern();
+    const Planes before = snapshot();
+    draw_grid(spacing, 13);
+    EXPECT_NE(snapshot(), before);
+    draw_grid(spacing, 13);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(Grid, DotsDrawnUnderTheGridChangeWhenItIsRemoved) {
+  draw_grid(20, 13);
+  set_pixel(4, 20, 15);
+  set_pixel(20, 40, 0);
+  set_pixel(2, 20, 15);  // not a grid dot
+  draw_grid(20, 13);
+  const Planes p = snapshot();
+  EXPECT_EQ(p.colour(4, 20), 2);
+  EXPECT_EQ(p.colour(20, 40), 13);
+  EXPECT_EQ(p.colour(2, 20), 15);
+}
+
+TEST_F(Grid, DottedLines) {
+  dotted_hline(7, 6, 3);
+  dotted_vline(5, 1, 100);
+  Dots expected;
+  for (int x = 0; x < 640; x += 3) expected.insert({x, 7});
+  for (int y = 0; y < 400; y += 100) expected.insert({5, y});
+  EXPECT_EQ(lit(snapshot()), expected);
+  EXPECT_EQ(snapshot().colour(639, 7), 0);  // 639 is no multiple of 3
+  EXPECT_EQ(snapshot().colour(0, 7), 6);
+  EXPECT_EQ(snapshot().colour(5, 300), 1);
+}
+
+TEST_F(Grid, NonPositiveSpacingOrStepDrawsNothing) {
+  // These never come from the settings; they must not hang or draw.
+  draw_grid(0, 13);
+  draw_grid(-20, 13);
+  dotted_hline(10, 13, 0);
+  dotted_vline(10, 13, -4);
+  EXPECT_TRUE(lit(snapshot()).empty());
+}
+
+}  // namespace
