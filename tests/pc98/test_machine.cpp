@@ -1,0 +1,129 @@
+// The machine as a whole process: its exit statuses, the text screen left in
+// PC98_TEXT_OUT, the screen file shared with other processes, and the
+// terminal machine that has no mouse.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "pc98/vram.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+
+namespace {
+
+// A picture with dots of several colours in every plane.
+ScreenImage some_picture() {
+  ScreenImage p;
+  for (int i = 0; i < 400; ++i) p.set(i, i, 15);
+  p.set(0, 0, 1);
+  p.set(639, 399, 8);
+  p.set(320, 10, 6);
+  for (int x = 100; x < 140; ++x) p.set(x, 300, 13);
+  return p;
+}
+
+bool all_black(const uint8_t* planes) {
+  return std::all_of(planes, planes + pc98::kPlanesBytes, [](uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+TEST(Machine, BadScriptLineEndsWithStatus2BeforeAnythingRuns) {
+  ScreenImage start = some_picture();
+  RunOptions o;
+  o.args = {"/C"};  // would clear the planes, if it ran
+  o.script = "# fine\nkey 1\nmouse 1\n";
+  o.screen = &start;
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("script line 3: "), std::string::npos) << r.err;
+  EXPECT_TRUE(r.screen.same_picture(start));
+  EXPECT_EQ(r.text, "");
+}
+
+TEST(Machine, UsedUpScriptEndsWithStatus3KeepingPictureAndText) {
+  ScreenImage start = some_picture();
+  RunOptions o;
+  o.script = "";  // the main menu waits for a key that never comes
+  o.screen = &start;
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(r.screen.same_picture(start));
+  EXPECT_NE(r.text.find("【メニュー】"), std::string::npos) << r.text;
+}
+
+TEST(Machine, ScriptedKeysReachTheProgram) {
+  RunOptions o;
+  o.script = "key q\n";
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0) << "q leaves the main menu and ends the program: " << r.err;
+}
+
+TEST(Machine, ClearOptionZeroesTheSharedScreenFileSeenByAnotherProcess) {
+  TempDir dir;
+  std::string path = dir.file("shared.pc98");
+  ScreenImage start = some_picture();
+  start.save(path);
+  // This process maps the file too, before the program runs.
+  pc98::ScreenFile mine;
+  std::string error;
+  ASSERT_TRUE(mine.open(path, error)) << error;
+  ASSERT_FALSE(all_black(mine.planes()));
+
+  RunOptions o;
+  o.args = {"/C"};
+  o.env = {"PC98_SCREEN=" + path};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(all_black(mine.planes())) << "the change is seen through this process's own mapping";
+  ScreenImage after = ScreenImage::load(path);
+  EXPECT_TRUE(after.same_picture(ScreenImage())) << "and in the file";
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(pc98::kScreenFileBytes));
+}
+
+TEST(Machine, RefusedScreenFileIsNamedAndLeftAlone) {
+  TempDir dir;
+  std::string path = dir.file("short.pc98");
+  write_file(path, "not a screen file");
+  RunOptions o;
+  o.args = {"/C"};
+  o.env = {"PC98_SCREEN=" + path};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(path), "not a screen file");
+}
+
+TEST(Machine, DefaultScreenFileIsMadeUnderTheStateDirectory) {
+  TempDir dir;
+  RunOptions o;
+  o.args = {"/C"};
+  o.env = {"PC98_SCREEN=", "XDG_STATE_HOME=" + dir.path()};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::string path = dir.path() + "/zuteku/screen.pc98";
+  ASSERT_TRUE(std::filesystem::exists(path)) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(pc98::kScreenFileBytes));
+}
+
+TEST(Machine, TerminalMachineWithoutAWindowHasNoMouse) {
+  RunOptions o;
+  o.headless = false;  // no script, no display: the plain terminal
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.text.find("マウスドライバがありません。"), std::string::npos) << r.text;
+  // The terminal got the same text, in UTF-8.
+  EXPECT_NE(r.out.find("マウスドライバがありません。"), std::string::npos) << r.out;
+}
+
+TEST(Machine, TerminalMachineEndsWithStatus3AtTheEndOfInput) {
+  RunOptions o;
+  o.headless = false;
+  o.args = {"/?"};  // the title screen waits for a key; standard input is empty
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 3) << r.err;
+}
