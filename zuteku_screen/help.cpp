@@ -1,0 +1,100 @@
+// The help texts of zuteku-screen.
+#include <cstdio>
+#include <cstring>
+
+#include "zuteku_screen/commands.h"
+
+namespace {
+
+const char kOverview[] =
+    "Usage: zuteku-screen COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Puts pictures on the graphics screen that zuteku works on, and takes them\n"
+    "off again. The screen is a file shared with zuteku: $PC98_SCREEN, or\n"
+    "$XDG_STATE_HOME/zuteku/screen.pc98 (~/.local/state/zuteku/screen.pc98 when\n"
+    "XDG_STATE_HOME is not set), created black when missing. A zuteku that is\n"
+    "running on the same file shows the change at once.\n"
+    "\n"
+    "Commands:\n"
+    "  load IMAGE [--at X,Y] [--threshold N] [--light | --colours]\n"
+    "                    put a picture file (PNG, GIF, BMP, JPEG, ...) on the screen\n"
+    "  save IMAGE.png    write the screen as a 640x400 PNG\n"
+    "  clear             clear the screen to black (as zuteku /C)\n"
+    "  sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
+    "                    write a region as sprite data, as zuteku's menu entry 1 does\n"
+    "  help [COMMAND]    this text, or the help of one command\n"
+    "\n"
+    "Each command also takes --help. Exit status: 0 done; 2 refused (a bad\n"
+    "argument, an unreadable picture, a region outside the screen, a file that\n"
+    "cannot be written), with one line on stderr and no file changed.\n";
+
+const char kLoad[] =
+    "Usage: zuteku-screen load IMAGE [--at X,Y] [--threshold N] [--light | --colours]\n"
+    "\n"
+    "Puts the picture file IMAGE (PNG, GIF, BMP, JPEG, TGA, ... anything SDL2_image\n"
+    "reads) on the screen with its top left corner at X,Y (default 0,0; either may\n"
+    "be negative). Only the dots the picture covers change; parts that fall outside\n"
+    "the 640x400 screen are cut, with a warning on stderr.\n"
+    "\n"
+    "By default every dot becomes one of two colours: a dark dot (luminance\n"
+    "0.299 R + 0.587 G + 0.114 B below N% of white; N is 50 unless --threshold\n"
+    "says otherwise) becomes colour 15 and a light one colour 0. Transparent parts\n"
+    "are taken as laid over white, so they count as light. Black-on-white line art\n"
+    "thus becomes the set dots that zuteku writes as \"B\" in sprite data (and\n"
+    "shows white on its screen).\n"
+    "\n"
+    "  --at X,Y        where the picture's top left dot goes\n"
+    "  --threshold N   the dark/light border, 0 to 100 (percent of white)\n"
+    "  --light         take the light dots as set (colour 15) and the dark ones as 0\n"
+    "  --colours       map every dot to the nearest of the screen's 16 colours\n"
+    "                  instead (transparent parts are taken as laid over black)\n";
+
+const char kSave[] =
+    "Usage: zuteku-screen save IMAGE.png\n"
+    "\n"
+    "Writes the whole screen, 640x400 dots, each dot in its colour of the screen's\n"
+    "16-colour palette, as a PNG file. An existing file is replaced only once the\n"
+    "new one is complete.\n";
+
+const char kClear[] =
+    "Usage: zuteku-screen clear\n"
+    "\n"
+    "Clears all four planes of the screen: every dot becomes colour 0 (black),\n"
+    "as zuteku /C does.\n";
+
+const char kSprite[] =
+    "Usage: zuteku-screen sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
+    "\n"
+    "Writes the region with the corners (X1,Y1) and (X2,Y2) (both included, in\n"
+    "either order, inside 0..639 x 0..399) to FILE as sprite data for sprite.sty,\n"
+    "byte for byte as zuteku's \"figure to data\" entry writes it: a dot is black\n"
+    "(\"B\") when its blue-plane bit is set (the odd colours), white (\".\") when\n"
+    "not; lines end in CR LF. The macro name is FILE's name without directories,\n"
+    "cut at its first '.', a-z in upper case (out/cat.tex gives \\CAT). An existing\n"
+    "FILE is replaced only once the new one is complete.\n"
+    "\n"
+    "  --transform T   as_is (default), inverted (black and white exchanged),\n"
+    "                  mirrored (left and right), flipped (top and bottom),\n"
+    "                  rotated_cw or rotated_ccw (turned 90 degrees clockwise or\n"
+    "                  counter-clockwise)\n";
+
+}  // namespace
+
+bool print_help(const char* topic) {
+  const char* text = nullptr;
+  if (topic == nullptr) text = kOverview;
+  else if (std::strcmp(topic, "load") == 0) text = kLoad;
+  else if (std::strcmp(topic, "save") == 0) text = kSave;
+  else if (std::strcmp(topic, "clear") == 0) text = kClear;
+  else if (std::strcmp(topic, "sprite") == 0) text = kSprite;
+  if (text == nullptr) return false;
+  std::fputs(text, stdout);
+  return true;
+}
+
+bool wants_help(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}

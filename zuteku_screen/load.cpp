@@ -1,0 +1,145 @@
+// load: a picture file onto the screen, as two colours or as the sixteen.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "pc98/bios.h"
+#include "pc98/vram.h"
+#include "screen/graphics.h"
+#include "zuteku_screen/arguments.h"
+#include "zuteku_screen/commands.h"
+#include "zuteku_screen/screen_access.h"
+
+namespace {
+
+constexpr long kFarOff = 1000000;  // --at beyond this is surely a mistake
+
+enum class Mapping { dark_set, light_set, colours };
+
+// Straight alpha laid over a ground level (0 black, 255 white).
+inline int over(int value, int alpha, int ground) {
+  return (value * alpha + ground * (255 - alpha) + 127) / 255;
+}
+
+uint8_t nearest_colour(int r, int g, int b) {
+  int best = 0;
+  long best_distance = -1;
+  for (int i = 0; i < 16; ++i) {
+    const int pr = kPalette[i].red * 17, pg = kPalette[i].green * 17, pb = kPalette[i].blue * 17;
+    const long d = static_cast<long>(r - pr) * (r - pr) + static_cast<long>(g - pg) * (g - pg) +
+                   static_cast<long>(b - pb) * (b - pb);
+    if (best_distance < 0 || d < best_distance) {
+      best = i;
+      best_distance = d;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+}  // namespace
+
+int command_load(int argc, char** argv) {
+  const char* image_path = nullptr;
+  long at_x = 0, at_y = 0, threshold = 50;
+  Mapping mapping = Mapping::dark_set;
+  bool mapping_named = false;
+  for (int i = 0; i < argc; ++i) {
+    const char* word = argv[i];
+    if (std::strcmp(word, "--at") == 0) {
+      if (i + 1 >= argc || !parse_pair(argv[i + 1], -kFarOff, kFarOff, &at_x, &at_y)) {
+        refuse("--at wants X,Y, two whole numbers (as --at 10,20)");
+      }
+      ++i;
+    } else if (std::strcmp(word, "--threshold") == 0) {
+      if (i + 1 >= argc || !parse_number(argv[i + 1], 0, 100, &threshold)) {
+        refuse("--threshold wants a whole number from 0 to 100");
+      }
+      ++i;
+    } else if (std::strcmp(word, "--light") == 0 || std::strcmp(word, "--colours") == 0 ||
+               std::strcmp(word, "--colors") == 0) {
+      Mapping m = word[2] == 'l' ? Mapping::light_set : Mapping::colours;
+      if (mapping_named && m != mapping) refuse("--light and --colours exclude each other");
+      mapping = m;
+      mapping_named = true;
+    } else if (word[0] == '-' && word[1] != '\0') {
+      refuse("load: unknown option %s", word);
+    } else if (image_path == nullptr) {
+      image_path = word;
+    } else {
+      refuse("load takes one picture file, not also %s", word);
+    }
+  }
+  if (image_path == nullptr) refuse("load: which picture file? (zuteku-screen load IMAGE)");
+  if (mapping == Mapping::colours && threshold != 50) {
+    // Harmless, but the user may think it does something.
+    std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
+  }
+
+  SDL_Surface* loaded = IMG_Load(image_path);
+  if (loaded == nullptr) refuse("cannot read the picture %s: %s", image_path, IMG_GetError());
+  SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (image == nullptr) refuse("cannot convert the picture %s: %s", image_path, SDL_GetError());
+
+  // Which bits of the planes the picture covers and what they become,
+  // worked out before the screen is touched.
+  const int w = image->w, h = image->h;
+  const long x0 = std::max(0L, at_x), y0 = std::max(0L, at_y);
+  const long x1 = std::min<long>(pc98::kScreenWidth, at_x + w);
+  const long y1 = std::min<long>(pc98::kScreenHeight, at_y + h);
+  const bool cut = at_x < 0 || at_y < 0 || at_x + w > pc98::kScreenWidth || at_y + h > pc98::kScreenHeight;
+  std::vector<uint8_t> covered(pc98::kPlaneBytes, 0);
+  std::vector<uint8_t> value(pc98::kPlanesBytes, 0);
+  const long dark_below = threshold * 2550;  // luminance x 1000 against N% of 255
+  SDL_LockSurface(image);
+  for (long sy = y0; sy < y1; ++sy) {
+    const uint8_t* row = static_cast<const uint8_t*>(image->pixels) + (sy - at_y) * image->pitch;
+    for (long sx = x0; sx < x1; ++sx) {
+      const uint8_t* p = row + (sx - at_x) * 4;
+      const int a = p[3];
+      uint8_t c;
+      if (mapping == Mapping::colours) {
+        c = nearest_colour(over(p[0], a, 0), over(p[1], a, 0), over(p[2], a, 0));
+      } else {
+        const long lum = 299L * over(p[0], a, 255) + 587L * over(p[1], a, 255) + 114L * over(p[2], a, 255);
+        const bool dark = lum < dark_below;
+        c = (dark == (mapping == Mapping::dark_set)) ? 15 : 0;
+      }
+      const size_t offset = static_cast<size_t>(sy * 80 + sx / 8);
+      const uint8_t mask = static_cast<uint8_t>(0x80 >> (sx % 8));
+      covered[offset] |= mask;
+      for (int k = 0; k < pc98::kPlaneCount; ++k) {
+        if ((c >> k) & 1) value[static_cast<size_t>(k) * pc98::kPlaneBytes + offset] |= mask;
+      }
+    }
+  }
+  SDL_UnlockSurface(image);
+  SDL_FreeSurface(image);
+
+  open_screen();
+  // Work on a copy and put it back in one go, so that a running zuteku
+  // never shows a picture half loaded.
+  uint8_t* planes = screen_planes();
+  std::vector<uint8_t> copy(planes, planes + pc98::kPlanesBytes);
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    uint8_t* plane = copy.data() + static_cast<size_t>(k) * pc98::kPlaneBytes;
+    const uint8_t* bits = value.data() + static_cast<size_t>(k) * pc98::kPlaneBytes;
+    for (int i = 0; i < pc98::kPlaneBytes; ++i) {
+      plane[i] = static_cast<uint8_t>((plane[i] & ~covered[i]) | bits[i]);
+    }
+  }
+  std::memcpy(planes, copy.data(), copy.size());
+  picture_replaced();
+
+  if (cut) {
+    std::fprintf(stderr,
+                 "zuteku-screen: warning: the picture (%dx%d at %ld,%ld) runs past the 640x400 screen; "
+                 "the parts outside are cut\n",
+                 w, h, at_x, at_y);
+  }
+  return 0;
+}

@@ -1,0 +1,66 @@
+// sprite: a region of the screen as sprite data, with the writer's own bytes.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "pc98/bios.h"
+#include "sprite/sprite_data.h"
+#include "zuteku_screen/arguments.h"
+#include "zuteku_screen/commands.h"
+#include "zuteku_screen/screen_access.h"
+
+int command_sprite(int argc, char** argv) {
+  const char* words[5] = {};
+  int n = 0;
+  SpriteTransform transform = as_is;
+  for (int i = 0; i < argc; ++i) {
+    const char* word = argv[i];
+    const char* name = nullptr;
+    if (std::strcmp(word, "--transform") == 0) {
+      if (i + 1 >= argc) refuse("--transform wants a name");
+      name = argv[++i];
+    } else if (std::strncmp(word, "--transform=", 12) == 0) {
+      name = word + 12;
+    } else if (word[0] == '-' && !(word[1] >= '0' && word[1] <= '9')) {
+      refuse("sprite: unknown option %s", word);
+    } else if (n < 5) {
+      words[n++] = word;
+      continue;
+    } else {
+      refuse("sprite takes X1 Y1 X2 Y2 FILE, and %s is one too many", word);
+    }
+    if (!sprite_transform_by_name(name, &transform)) {
+      refuse("no transform %s (as_is, inverted, mirrored, flipped, rotated_cw, rotated_ccw)", name);
+    }
+  }
+  if (n < 5) refuse("sprite wants X1 Y1 X2 Y2 FILE");
+
+  long corner[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!parse_number(words[i], -2147483647L, 2147483647L, &corner[i])) {
+      refuse("%s is not a whole number", words[i]);
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    const long limit = i % 2 == 0 ? pc98::kScreenWidth - 1 : pc98::kScreenHeight - 1;
+    if (corner[i] < 0 || corner[i] > limit) {
+      refuse("the region (%ld,%ld)-(%ld,%ld) is not inside the screen (0..639, 0..399)", corner[0],
+             corner[1], corner[2], corner[3]);
+    }
+  }
+  const char* file = words[4];
+  if (*file == '\0') refuse("sprite: the file name is empty");
+
+  int16_t x1 = static_cast<int16_t>(std::min(corner[0], corner[2]));
+  int16_t x2 = static_cast<int16_t>(std::max(corner[0], corner[2]));
+  int16_t y1 = static_cast<int16_t>(std::min(corner[1], corner[3]));
+  int16_t y2 = static_cast<int16_t>(std::max(corner[1], corner[3]));
+
+  open_screen();
+  const std::string macro = sprite_macro_name(file);
+  if (!save_whole_file(file, sprite_data(macro.c_str(), x1, y1, x2, y2, transform))) {
+    refuse("cannot write %s: %s", file, std::strerror(errno));
+  }
+  return 0;
+}
