@@ -1,20 +1,38 @@
 // The 8.3 file-name rules of the writer and the macro name taken from a name.
+// Both walk Shift-JIS text: the second byte of a two-byte character may have
+// the value of '\', '|', '[' or a letter, and is never taken for one.
 #include <cstring>
 
 #include "sprite/writer.h"
+
+namespace {
+
+bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The length in bytes of the character at p: 2 for a lead byte followed by
+// another byte, else 1.
+int char_bytes(const char* p) {
+  return is_lead_byte(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
+}
+
+}  // namespace
 
 int file_name_ok(const char* name) {
   static const char kRefused[] = ",[;:*+/\\=\"|";
   int last_dot = 0;
   int n = 0;
-  for (; name[n] != '\0'; ++n) {
-    const char ch = name[n];
-    if (ch == '.') last_dot = n;
-    if (std::strchr(kRefused, ch) != nullptr) return 0;
+  while (name[n] != '\0') {
+    const int step = char_bytes(name + n);
+    if (step == 1) {
+      const char ch = name[n];
+      if (ch == '.') last_dot = n;
+      if (std::strchr(kRefused, ch) != nullptr) return 0;
+    }
+    n += step;
   }
   if (last_dot == 0) {
-    // No dot, or the only dots stand first: then the name must not begin
-    // with one.
+    // No dot, or only one that stands first: then the name must not begin
+    // with it.
     if (name[0] == '.' || n > 8) return 0;
     return 1;
   }
@@ -34,7 +52,7 @@ void strip_extension(char* macro, const char* name) {
 }
 
 void upcase_ascii(char* text) {
-  for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p != '\0'; ++p) {
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<unsigned char>(*p - 'a' + 'A');
+  for (char* p = text; *p != '\0'; p += char_bytes(p)) {
+    if (char_bytes(p) == 1 && *p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
 }
