@@ -1,0 +1,212 @@
+// The command line: which arguments are one-shot options, what the setting
+// options change, and the ends of whole runs with their exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/banner.h"
+#include "app/command_line.h"
+#include "app/cursor_shapes.h"
+#include "app/settings.h"
+#include "app_test_util.h"
+#include "pc98/sjis.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScreenImage;
+using testing_support::run_program;
+
+std::vector<const char*> argv_of(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"zuteku"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+struct OneShotCase {
+  std::vector<std::string> args;
+  char letter;  // 0: not a one-shot option
+};
+
+TEST(CommandLine, OnlyALoneTwoCharacterArgumentIsAOneShotOption) {
+  const OneShotCase cases[] = {
+      {{"/?"}, '?'}, {{"-?"}, '?'}, {{"/C"}, 'C'}, {{"/c"}, 'C'}, {{"-C"}, 'C'}, {{"-c"}, 'C'},
+      {{"/V"}, 'V'}, {{"-v"}, 'V'}, {{"/H"}, 'H'}, {{"-h"}, 'H'},
+      {{}, 0},                     // no argument
+      {{"/C", "/K3"}, 0},          // two arguments: not recognised at all
+      {{"/?", "/?"}, 0},
+      {{"/Cx"}, 0}, {{"/?x"}, 0},  // three characters
+      {{"C"}, 0}, {{"+C"}, 0}, {{"/"}, 0}, {{""}, 0},
+      {{"/K3"}, 0}, {{"/X"}, 0}, {{"/k"}, 0},
+  };
+  for (const OneShotCase& c : cases) {
+    const auto argv = argv_of(c.args);
+    EXPECT_EQ(one_shot_letter(static_cast<int>(argv.size()) - 1, argv.data()), c.letter)
+        << "arguments: " << ::testing::PrintToString(c.args);
+  }
+}
+
+struct SettingCase {
+  std::vector<std::string> args;
+  int shape;  // built-in shape number expected in cursor_shape
+  int colour;
+  int grid;
+  int col, row;
+};
+
+TEST(CommandLine, SettingOptionsApplyInOrderAndIgnoreWhatIsOutOfRange) {
+  const SettingCase cases[] = {
+      {{}, 6, 1, 20, 1, 1},
+      {{"/K3"}, 3, 1, 20, 1, 1},
+      {{"-k9"}, 9, 1, 20, 1, 1},
+      {{"/K12"}, 1, 1, 20, 1, 1},       // only the first digit counts
+      {{"/K3x"}, 3, 1, 20, 1, 1},
+      {{"/K0"}, 6, 1, 20, 1, 1},
+      {{"/Kx"}, 6, 1, 20, 1, 1},
+      {{"/K"}, 6, 1, 20, 1, 1},
+      {{"/I1"}, 6, 0, 20, 1, 1},
+      {{"-i3"}, 6, 2, 20, 1, 1},
+      {{"/I0"}, 6, 1, 20, 1, 1},
+      {{"/I4"}, 6, 1, 20, 1, 1},
+      {{"/W1"}, 6, 1, 10, 1, 1},
+      {{"/w3"}, 6, 1, 40, 1, 1},
+      {{"/W4"}, 6, 1, 20, 1, 1},
+      {{"/M2"}, 6, 1, 20, 53, 1},
+      {{"-m3"}, 6, 1, 20, 1, 14},
+      {{"/M4"}, 6, 1, 20, 53, 14},
+      {{"/M2", "/M3"}, 6, 1, 20, 1, 14},  // the later option wins
+      {{"/K3", "/K7"}, 7, 1, 20, 1, 1},
+      {{"/W1", "/W4"}, 6, 1, 10, 1, 1},   // an invalid later one changes nothing
+      {{"/W4", "/M9", "/I0", "/Kx"}, 6, 1, 20, 1, 1},
+      {{"/C", "/K3"}, 3, 1, 20, 1, 1},
+      {{"/Cx"}, 6, 1, 20, 1, 1},
+      {{"K3", "+K3", "/", "-", ""}, 6, 1, 20, 1, 1},
+      {{"/I2", "/K5", "/W1", "/M4"}, 5, 1, 10, 53, 14},
+  };
+  for (const SettingCase& c : cases) {
+    SCOPED_TRACE("arguments: " + ::testing::PrintToString(c.args));
+    app_test::boot();
+    const auto argv = argv_of(c.args);
+    apply_setting_options(static_cast<int>(argv.size()) - 1, argv.data());
+    EXPECT_EQ(std::string(settings.cursor_shape), std::string(cursor_shapes[c.shape - 1]));
+    EXPECT_EQ(settings.cursor_colour, c.colour);
+    EXPECT_EQ(settings.grid_spacing, c.grid);
+    EXPECT_EQ(settings.menu_col, c.col);
+    EXPECT_EQ(settings.menu_row, c.row);
+  }
+}
+
+ScreenImage some_picture() {
+  ScreenImage image;
+  for (int x = 100; x < 200; ++x) image.set(x, 50, 15);
+  image.set(639, 399, 9);
+  return image;
+}
+
+std::string utf8(const char* sjis) { return pc98::sjis_to_utf8(sjis); }
+
+const std::string kMainTitle = "【メニュー】";
+const std::string kNoMouse = "マウスドライバがありません。";
+
+TEST(ProgramRun, HelpShowsTheBannerThenTheHelpTextAndEndsWithStatus1) {
+  const ScreenImage picture = some_picture();
+  RunOptions o;
+  o.args = {"/?"};
+  o.script = "key x\n";  // the banner's key; nothing more is read
+  o.screen = &picture;
+  const RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1);
+  for (int i = 0; i < kHelpLineCount; ++i) {
+    EXPECT_EQ(app_test::line_of(r.text, i + 1), utf8(help_lines[i])) << "help line " << i + 1;
+  }
+  EXPECT_EQ(r.text.find(kMainTitle), std::string::npos);
+  EXPECT_TRUE(r.screen.same_picture(picture));
+}
+
+TEST(ProgramRun, HelpNeedsNoMouse) {
+  RunOptions o;
+  o.args = {"-?"};
+  o.headless = false;  // no mouse driver: a mouse check would end it with the message
+  const RunResult r = run_program(o);
+  // Without a terminal the banner's key read finds no input, which ends the
+  // run as a used-up script does; the mouse was never asked for.
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
+}
+
+TEST(ProgramRun, ClearOptionClearsThePlanesWithoutAMouseAndEndsWithStatus1) {
+  for (const char* arg : {"-c", "/C"}) {
+    SCOPED_TRACE(arg);
+    const ScreenImage picture = some_picture();
+    RunOptions o;
+    o.args = {arg};
+    o.headless = false;
+    o.screen = &picture;
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
+    EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
+  }
+}
+
+TEST(ProgramRun, ArgumentsThatAreNotOneShotOptionsLeadToTheMainMenu) {
+  const std::vector<std::vector<std::string>> cases = {{}, {"/C", "/K3"}, {"/K3"}, {"/Cx"}, {"C"}, {"/?x"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE("arguments: " + ::testing::PrintToString(args));
+    const ScreenImage picture = some_picture();
+    RunOptions o;
+    o.args = args;
+    o.script = "key q\n";
+    o.screen = &picture;
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 0);  // leaving the main menu is a normal end
+    EXPECT_TRUE(r.screen.same_picture(picture));  // /C was not carried out
+  }
+}
+
+TEST(ProgramRun, MenuPositionOptionPlacesTheMainMenu) {
+  struct Case {
+    std::vector<std::string> args;
+    int col, row;
+  };
+  const Case cases[] = {{{}, 1, 1}, {{"/M2", "/M3"}, 1, 14}, {{"-m4"}, 53, 14}, {{"/M2"}, 53, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("arguments: " + ::testing::PrintToString(c.args));
+    RunOptions o;
+    o.args = c.args;
+    o.script = "";  // the main menu is drawn, then the script is used up
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 3);
+    for (int row = 1; row < c.row; ++row) EXPECT_EQ(app_test::line_of(r.text, row), "");
+    const std::string top = app_test::line_of(r.text, c.row);
+    EXPECT_EQ(top.find_first_not_of(' '), static_cast<size_t>(c.col - 1));
+    EXPECT_NE(top.find(kMainTitle), std::string::npos);
+  }
+}
+
+TEST(ProgramRun, LeavingTheMainMenuEndsWithStatus0) {
+  for (const char* script : {"key q\n", "key Q\n", "key 9 held ESC\n", "key ESC\nkey q\n"}) {
+    SCOPED_TRACE(script);
+    RunOptions o;
+    o.script = script;
+    EXPECT_EQ(run_program(o).status, 0);
+  }
+}
+
+TEST(ProgramRun, WithoutAMouseDriverTheProgramSaysSoAndEndsWithStatus1) {
+  const ScreenImage picture = some_picture();
+  RunOptions o;
+  o.args = {"/K3"};
+  o.headless = false;  // no script, no terminal, no window: no mouse
+  o.screen = &picture;
+  const RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(app_test::line_of(r.text, 1), kNoMouse);
+  EXPECT_EQ(r.text.find(kMainTitle), std::string::npos);
+  EXPECT_TRUE(r.screen.same_picture(picture));
+}
+
+}  // namespace
