@@ -9,7 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <bitset>
+#include <vector>
 
 namespace pc98 {
 
@@ -18,6 +19,8 @@ class FontRom {
   // Loads the fonts from the system font directory; on failure a message in
   // `error` naming the missing file and the package to install.
   bool load(std::string& error);
+  // The same from another directory holding the two font files.
+  bool load_from(const std::string& dir, std::string& error);
   bool loaded() const { return loaded_; }
 
   // The BIOS font read: two size bytes, then the pattern; returns the number
@@ -26,6 +29,8 @@ class FontRom {
 
   // 8x16 pattern of a single-byte character (16 bytes, MSB leftmost).
   const uint8_t* ank16(uint8_t ch) const { return ank16_[ch].data(); }
+  // 8x8 pattern of a single-byte character (8 bytes).
+  const uint8_t* ank8(uint8_t ch) const { return ank8_[ch].data(); }
   // 16x16 pattern of a JIS code (32 bytes, 2 a row, left byte first); a
   // blank pattern for codes without a glyph.
   const uint8_t* kanji16(uint16_t jis) const;
@@ -35,7 +40,10 @@ class FontRom {
  private:
   bool loaded_ = false;
   std::array<std::array<uint8_t, 16>, 256> ank16_{};
-  std::unordered_map<uint16_t, std::array<uint8_t, 32>> kanji_;
+  std::array<std::array<uint8_t, 8>, 256> ank8_{};
+  // JIS rows and cells 0x21..0x7E, row-major: 94 x 94 patterns.
+  std::vector<std::array<uint8_t, 32>> kanji_;
+  std::bitset<94 * 94> kanji_present_;
   std::array<uint8_t, 32> blank_{};
 };
 
