@@ -20,6 +20,11 @@ inline constexpr int kPlaneCount = 4;      // blue, red, green, intensity
 // The pointers stay valid for the whole run once the machine is booted.
 uint8_t* gvram_plane(int k);
 
+// Bumped whenever graphics memory is mapped or unmapped (a boot, a reboot in
+// tests). Code that keeps a plane pointer between calls fetches it again
+// when this number has changed.
+extern uint32_t gvram_epoch;
+
 // The display's record of XOR flips: whoever flips bits in graphics memory
 // ORs the flipped bits in here too, so that a frame can show marks that were
 // drawn and removed again between two frames. Same layout as the planes.

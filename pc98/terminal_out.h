@@ -18,6 +18,7 @@ class TerminalTranslator {
   int lead_ = -1;
   bool in_escape_ = false;
   std::string seq_;
+  bool after_cr_ = false;  // the last byte was CR (a bare LF keeps the column)
 };
 
 }  // namespace pc98

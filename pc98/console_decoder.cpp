@@ -1,0 +1,408 @@
+// The console's byte decoder: characters onto the text screen, control bytes
+// and escape sequences carried out.
+#include "pc98/console_decoder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "pc98/sjis.h"
+
+namespace pc98 {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr size_t kMaxSequence = 64;  // longer ones are dropped as garbage
+
+bool debug_enabled() {
+  static const bool on = [] {
+    const char* v = std::getenv("PC98_DEBUG");
+    return v && *v && std::string(v) != "0";
+  }();
+  return on;
+}
+
+void report_unknown(const std::string& seq) {
+  if (!debug_enabled()) return;
+  std::string shown;
+  for (unsigned char c : seq) {
+    if (c >= 0x20 && c < 0x7F) {
+      shown.push_back(static_cast<char>(c));
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      shown += buf;
+    }
+  }
+  std::fprintf(stderr, "pc98: console sequence ignored: ESC%s\n", shown.c_str());
+}
+
+// Numeric parameters of a control sequence body such as "5;7;31"; an empty
+// field is -1 (the default).
+std::vector<int> parameters(const std::string& body) {
+  std::vector<int> out;
+  int value = -1;
+  for (char c : body) {
+    if (c >= '0' && c <= '9') {
+      if (value < 0) value = 0;
+      if (value < 10000) value = value * 10 + (c - '0');
+    } else if (c == ';') {
+      out.push_back(value);
+      value = -1;
+    }
+  }
+  out.push_back(value);
+  return out;
+}
+
+int param(const std::vector<int>& p, size_t i, int dflt) {
+  return i < p.size() && p[i] >= 0 ? p[i] : dflt;
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// ANSI colour number 0..7 (bit 0 red, bit 1 green, bit 2 blue) to the text
+// attribute's colour bits (bit 0 blue, bit 1 red, bit 2 green).
+uint8_t colour_bits(int ansi) {
+  return static_cast<uint8_t>(((ansi & 1) << 1) | ((ansi & 2) << 1) | ((ansi & 4) >> 2));
+}
+
+}  // namespace
+
+int ruled_piece_width(uint16_t sjis) {
+  switch (sjis) {
+    case 0x8644: return 1;
+    case 0x86A3:
+    case 0x86A5:
+    case 0x86B1:
+    case 0x86B5:
+    case 0x86B9:
+    case 0x86BD: return 2;
+    default: return 0;
+  }
+}
+
+void ConsoleDecoder::reset() {
+  attr_ = kAttrNormal;
+  lead_ = -1;
+  seq_.clear();
+  in_escape_ = false;
+  wrap_pending_ = false;
+}
+
+void ConsoleDecoder::write(const char* data, size_t n) {
+  for (size_t i = 0; i < n; ++i) put_byte(static_cast<uint8_t>(data[i]));
+}
+
+void ConsoleDecoder::put_byte(uint8_t b) {
+  if (in_escape_) {
+    if (b == kEsc) {  // a new sequence abandons the unfinished one
+      report_unknown(seq_);
+      seq_.clear();
+      return;
+    }
+    if (b == 0x18 || b == 0x1A) {  // CAN, SUB: abandon
+      in_escape_ = false;
+      seq_.clear();
+      return;
+    }
+    if (!seq_.empty() && seq_[0] == ']') {
+      // Operating-system command (a shell's window title): up to BEL or ST.
+      if (b == 0x07 || (b == '\\' && seq_.back() == '\x1B')) {
+        in_escape_ = false;
+        seq_.clear();
+      } else if (seq_.size() < kMaxSequence * 4) {
+        seq_.push_back(static_cast<char>(b));
+      }
+      return;
+    }
+    if (b >= 0x20) {
+      seq_.push_back(static_cast<char>(b));
+      bool done;
+      if (seq_[0] == '[') {
+        done = seq_.size() > 1 && b >= 0x40 && b <= 0x7E;
+      } else if (seq_[0] == ']') {
+        done = false;
+      } else {
+        done = b >= 0x30;  // ESC, intermediates 0x20..0x2F, one final byte
+      }
+      if (done) {
+        in_escape_ = false;
+        dispatch_sequence();
+        seq_.clear();
+      } else if (seq_.size() > kMaxSequence) {
+        report_unknown(seq_);
+        in_escape_ = false;
+        seq_.clear();
+      }
+      return;
+    }
+    // A control byte inside a sequence is carried out; the sequence goes on.
+  } else if (lead_ >= 0) {
+    uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
+    lead_ = -1;
+    if (sjis_is_trail(b)) {
+      int w = ruled_piece_width(code);
+      if (w == 1) {
+        put_char(CellKind::Single, code, 1);
+      } else if (w == 2) {
+        put_char(CellKind::WideLeft, code, 2);
+      } else {
+        bool known = sjis_char_to_utf8(code) != "\xEF\xBF\xBD";
+        put_char(CellKind::WideLeft, known ? code : kReplacementCode, 2);
+      }
+      return;
+    }
+    // A lead byte without its trail byte: one column of replacement, and
+    // the byte that broke the pair is taken on its own.
+    put_char(CellKind::Single, kReplacementCode, 1);
+  }
+
+  if (b == kEsc) {
+    in_escape_ = true;
+    seq_.clear();
+    return;
+  }
+  if (b < 0x20 || b == 0x7F) {
+    switch (b) {
+      case '\r':
+        screen_.cursor_col = 1;
+        wrap_pending_ = false;
+        ++screen_.version;
+        break;
+      case '\n':
+        line_feed();
+        break;
+      case '\b':
+        if (wrap_pending_) {
+          wrap_pending_ = false;  // the cursor stays on the last column
+        } else if (screen_.cursor_col > 1) {
+          --screen_.cursor_col;
+        }
+        ++screen_.version;
+        break;
+      case '\t': {
+        int next = ((screen_.cursor_col - 1) / 8 + 1) * 8 + 1;
+        screen_.cursor_col = next > kTextCols ? kTextCols : next;
+        wrap_pending_ = false;
+        ++screen_.version;
+        break;
+      }
+      default:
+        break;  // BEL and the other controls show nothing
+    }
+    return;
+  }
+  if (sjis_is_lead(b)) {
+    lead_ = b;
+    return;
+  }
+  if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
+    put_char(CellKind::Single, b, 1);
+  } else {
+    put_char(CellKind::Single, kReplacementCode, 1);  // 0x80, 0xA0, 0xFD..0xFF
+  }
+}
+
+void ConsoleDecoder::line_feed() {
+  wrap_pending_ = false;
+  if (screen_.cursor_row < kTextRows) {
+    ++screen_.cursor_row;
+    ++screen_.version;
+  } else {
+    screen_.scroll_up();
+  }
+}
+
+void ConsoleDecoder::put_char(CellKind kind, uint16_t code, int width) {
+  TextScreen& s = screen_;
+  if (wrap_pending_) {
+    wrap_pending_ = false;
+    s.cursor_col = 1;
+    line_feed();
+  }
+  if (width == 2 && s.cursor_col == kTextCols) {
+    // No room for both halves in the last column: the character goes to the
+    // start of the next row.
+    s.cursor_col = 1;
+    line_feed();
+  }
+  int col = s.cursor_col, row = s.cursor_row;
+  auto& r = s.cells[row - 1];
+  // Overwriting one half of a two-column character blanks its other half.
+  if (r[col - 1].kind == CellKind::WideRight && col > 1) {
+    r[col - 2].kind = CellKind::Single;
+    r[col - 2].code = ' ';
+  }
+  int last = col + width - 1;
+  if (r[last - 1].kind == CellKind::WideLeft && last < kTextCols) {
+    r[last].kind = CellKind::Single;
+    r[last].code = ' ';
+  }
+  if (width == 1) {
+    r[col - 1] = Cell{kind, code, attr_};
+  } else {
+    r[col - 1] = Cell{CellKind::WideLeft, code, attr_};
+    r[col] = Cell{CellKind::WideRight, code, attr_};
+  }
+  if (last >= kTextCols) {
+    s.cursor_col = kTextCols;
+    wrap_pending_ = true;
+  } else {
+    s.cursor_col = last + 1;
+  }
+  ++s.version;
+}
+
+void ConsoleDecoder::dispatch_sequence() {
+  TextScreen& s = screen_;
+  const std::string& q = seq_;
+  wrap_pending_ = false;
+
+  if (q[0] != '[') {
+    switch (q[0]) {
+      case '*':  // clear the screen, cursor home
+        s.clear();
+        return;
+      case '7':
+        saved_col_ = s.cursor_col;
+        saved_row_ = s.cursor_row;
+        return;
+      case '8':
+        s.cursor_col = saved_col_;
+        s.cursor_row = saved_row_;
+        ++s.version;
+        return;
+      case 'D':
+        line_feed();
+        return;
+      case 'E':
+        s.cursor_col = 1;
+        line_feed();
+        return;
+      case 'M':
+        if (s.cursor_row > 1) --s.cursor_row;
+        ++s.version;
+        return;
+      default:
+        report_unknown(q);
+        return;
+    }
+  }
+
+  char final = q.back();
+  std::string body = q.substr(1, q.size() - 2);
+  char priv = !body.empty() && (body[0] == '>' || body[0] == '?' || body[0] == '=' || body[0] == '<') ? body[0] : 0;
+  std::vector<int> p = parameters(priv ? body.substr(1) : body);
+
+  if (priv) {
+    if (final != 'h' && final != 'l') {
+      report_unknown(q);
+      return;
+    }
+    bool set = final == 'h';
+    int mode = param(p, 0, -1);
+    if (priv == '>' && mode == 1) {
+      s.fkey_line_visible = !set;
+    } else if (priv == '>' && mode == 5) {
+      s.cursor_visible = !set;
+    } else if (priv == '?' && mode == 25) {
+      s.cursor_visible = set;
+    } else {
+      report_unknown(q);
+      return;
+    }
+    ++s.version;
+    return;
+  }
+
+  switch (final) {
+    case 'H':
+    case 'f':
+      s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
+      s.cursor_col = clamp(param(p, 1, 1), 1, kTextCols);
+      ++s.version;
+      return;
+    case 'A':
+      s.cursor_row = clamp(s.cursor_row - param(p, 0, 1), 1, kTextRows);
+      ++s.version;
+      return;
+    case 'B':
+      s.cursor_row = clamp(s.cursor_row + param(p, 0, 1), 1, kTextRows);
+      ++s.version;
+      return;
+    case 'C':
+      s.cursor_col = clamp(s.cursor_col + param(p, 0, 1), 1, kTextCols);
+      ++s.version;
+      return;
+    case 'D':
+      s.cursor_col = clamp(s.cursor_col - param(p, 0, 1), 1, kTextCols);
+      ++s.version;
+      return;
+    case 'G':
+      s.cursor_col = clamp(param(p, 0, 1), 1, kTextCols);
+      ++s.version;
+      return;
+    case 'd':
+      s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
+      ++s.version;
+      return;
+    case 's':
+      saved_col_ = s.cursor_col;
+      saved_row_ = s.cursor_row;
+      return;
+    case 'u':
+      s.cursor_col = saved_col_;
+      s.cursor_row = saved_row_;
+      ++s.version;
+      return;
+    case 'J':
+      switch (param(p, 0, 0)) {
+        case 0:
+          s.clear_row(s.cursor_row, s.cursor_col, kTextCols);
+          for (int r = s.cursor_row + 1; r <= kTextRows; ++r) s.clear_row(r);
+          return;
+        case 1:
+          for (int r = 1; r < s.cursor_row; ++r) s.clear_row(r);
+          s.clear_row(s.cursor_row, 1, s.cursor_col);
+          return;
+        case 2:
+          s.clear();  // and the cursor goes home, as this console does
+          return;
+        default:
+          report_unknown(q);
+          return;
+      }
+    case 'K':
+      switch (param(p, 0, 0)) {
+        case 0: s.clear_row(s.cursor_row, s.cursor_col, kTextCols); return;
+        case 1: s.clear_row(s.cursor_row, 1, s.cursor_col); return;
+        case 2: s.clear_row(s.cursor_row); return;
+        default: report_unknown(q); return;
+      }
+    case 'm':
+      for (int v : p) {
+        if (v <= 0) {
+          attr_ = kAttrNormal;
+        } else if (v == 4) {
+          attr_ |= kAttrUnderline;
+        } else if (v == 5) {
+          attr_ |= kAttrBlink;
+        } else if (v == 7) {
+          attr_ |= kAttrReverse;
+        } else if (v >= 30 && v <= 37) {
+          attr_ = static_cast<uint8_t>((attr_ & ~kAttrColourMask) | colour_bits(v - 30));
+        } else if (v >= 40 && v <= 47) {
+          // A background colour is shown as reverse video in that colour.
+          attr_ = static_cast<uint8_t>((attr_ & ~kAttrColourMask) | colour_bits(v - 40) | kAttrReverse);
+        }
+        // Other attributes (bold, and the like) are not kept.
+      }
+      return;
+    default:
+      report_unknown(q);
+      return;
+  }
+}
+
+}  // namespace pc98

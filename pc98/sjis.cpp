@@ -1,0 +1,183 @@
+// Shift-JIS conversions. The ordinary characters go through glibc's iconv
+// with the CP932 table; the NEC ruled-line pieces, which no such table
+// knows, come from our own small table.
+#include "pc98/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pc98 {
+namespace {
+
+constexpr const char* kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+
+// One iconv handle per direction and thread, opened on first use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts exactly the given bytes; false when any of them has no
+  // conversion or the input is cut short.
+  bool convert(const char* in, size_t n, std::string& out) {
+    if (!ok()) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // initial state
+    char buf[16];
+    char* src = const_cast<char*>(in);
+    size_t left = n;
+    char* dst = buf;
+    size_t room = sizeof buf;
+    if (iconv(cd_, &src, &left, &dst, &room) == static_cast<size_t>(-1) || left != 0) return false;
+    out.assign(buf, static_cast<size_t>(dst - buf));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& from_sjis() {
+  thread_local Converter c("UTF-8", "CP932");
+  return c;
+}
+
+Converter& to_sjis() {
+  thread_local Converter c("CP932", "UTF-8");
+  return c;
+}
+
+// The NEC ruled-line pieces the program draws its frames with.
+const char* ruled_piece_utf8(uint16_t code) {
+  switch (code) {
+    case 0x8644: return "\xE2\x94\x80";  // ─ one column
+    case 0x86A3: return "\xE2\x94\x80";  // ─ two columns
+    case 0x86A5: return "\xE2\x94\x82";  // │
+    case 0x86B1: return "\xE2\x94\x8C";  // ┌
+    case 0x86B5: return "\xE2\x94\x90";  // ┐
+    case 0x86B9: return "\xE2\x94\x94";  // └
+    case 0x86BD: return "\xE2\x94\x98";  // ┘
+    default: return nullptr;
+  }
+}
+
+// UTF-8 of a half-width katakana byte 0xA1..0xDF: U+FF61..U+FF9F.
+std::string half_width_kana(uint8_t b) {
+  unsigned cp = 0xFF61u + (b - 0xA1u);
+  std::string s;
+  s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+  s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+  s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  return s;
+}
+
+// UTF-8 of one character, or false when the code is no character.
+bool char_to_utf8(uint16_t code, std::string& out) {
+  if (code < 0x80) {
+    out.assign(1, static_cast<char>(code));
+    return true;
+  }
+  if (code < 0x100) {
+    if (code >= 0xA1 && code <= 0xDF) {
+      out = half_width_kana(static_cast<uint8_t>(code));
+      return true;
+    }
+    return false;
+  }
+  uint8_t lead = static_cast<uint8_t>(code >> 8), trail = static_cast<uint8_t>(code);
+  if (!sjis_is_lead(lead) || !sjis_is_trail(trail)) return false;
+  if (const char* piece = ruled_piece_utf8(code)) {
+    out = piece;
+    return true;
+  }
+  const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  return from_sjis().convert(bytes, 2, out);
+}
+
+// Length of the UTF-8 sequence that starts with b, 0 for a byte that cannot
+// start one.
+int utf8_length(uint8_t b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+bool sjis_is_trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+uint16_t sjis_to_jis_code(uint16_t sjis) {
+  unsigned hi = sjis >> 8, lo = sjis & 0xFF;
+  hi = (hi <= 0x9F ? hi - 0x71 : hi - 0xB1) * 2 + 1;
+  if (lo > 0x7F) --lo;
+  if (lo >= 0x9E) {
+    lo -= 0x7D;
+    ++hi;
+  } else {
+    lo -= 0x1F;
+  }
+  return static_cast<uint16_t>(((hi & 0xFF) << 8) | (lo & 0xFF));
+}
+
+std::string sjis_char_to_utf8(uint16_t code) {
+  std::string out;
+  if (!char_to_utf8(code, out)) return kReplacementUtf8;
+  return out;
+}
+
+std::string sjis_to_utf8(const std::string& sjis) {
+  std::string out, ch;
+  out.reserve(sjis.size() * 3 / 2);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(sjis[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      continue;
+    }
+    uint16_t code = b;
+    if (sjis_is_lead(b) && i + 1 < sjis.size() && sjis_is_trail(static_cast<uint8_t>(sjis[i + 1]))) {
+      code = static_cast<uint16_t>((b << 8) | static_cast<uint8_t>(sjis[i + 1]));
+      ++i;
+    }
+    out += char_to_utf8(code, ch) ? ch : kReplacementUtf8;
+  }
+  return out;
+}
+
+std::string utf8_to_sjis(const std::string& utf8) {
+  std::string out, ch;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    uint8_t b = static_cast<uint8_t>(utf8[i]);
+    int n = utf8_length(b);
+    if (n == 1) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    bool whole = n > 0 && i + n <= utf8.size();
+    for (int k = 1; whole && k < n; ++k) {
+      whole = (static_cast<uint8_t>(utf8[i + k]) & 0xC0) == 0x80;
+    }
+    if (!whole) {  // a stray byte: one "?" for it, and go on with the next
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    out += to_sjis().convert(utf8.data() + i, static_cast<size_t>(n), ch) ? ch : "?";
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+}  // namespace pc98

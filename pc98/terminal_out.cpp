@@ -1,0 +1,137 @@
+// The console stream for a real terminal: UTF-8 text of the same column
+// widths as on the text screen, and xterm sequences.
+#include "pc98/terminal_out.h"
+
+#include <cstdint>
+
+#include "pc98/console_decoder.h"
+#include "pc98/sjis.h"
+
+namespace pc98 {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr size_t kMaxSequence = 64;
+
+// First code point of a UTF-8 string.
+uint32_t first_code_point(const std::string& s) {
+  if (s.empty()) return 0;
+  auto b = [&](size_t i) { return i < s.size() ? static_cast<uint8_t>(s[i]) & 0x3Fu : 0u; };
+  uint8_t c = static_cast<uint8_t>(s[0]);
+  if (c < 0x80) return c;
+  if (c < 0xE0) return ((c & 0x1Fu) << 6) | b(1);
+  if (c < 0xF0) return ((c & 0x0Fu) << 12) | (b(1) << 6) | b(2);
+  return ((c & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
+}
+
+// A two-byte character takes two columns on the text screen. Terminals show
+// the kana, the kanji and the full-width forms in two columns as well, but
+// Greek, Cyrillic and most symbols in one: those get a space after them.
+bool terminal_shows_wide(uint32_t cp) {
+  return cp >= 0x2E80 && cp != 0xFFFD && !(cp >= 0xFF61 && cp <= 0xFFDC);
+}
+
+// Two-column ruled-line pieces: the box character and what fills the second
+// column, a line where the frame goes on to the right.
+std::string ruled_piece(uint16_t code) {
+  std::string box = sjis_char_to_utf8(code);
+  switch (code) {
+    case 0x86A3:
+    case 0x86B1:
+    case 0x86B9: return box + "\xE2\x94\x80";  // ─
+    default: return box + " ";
+  }
+}
+
+std::string two_byte_char(uint16_t code) {
+  if (ruled_piece_width(code) == 2) return ruled_piece(code);
+  if (ruled_piece_width(code) == 1) return sjis_char_to_utf8(code);
+  std::string utf8 = sjis_char_to_utf8(code);
+  if (!terminal_shows_wide(first_code_point(utf8))) utf8 += ' ';
+  return utf8;
+}
+
+// The console's private sequences in xterm's terms; others pass unchanged.
+std::string sequence(const std::string& seq) {
+  if (seq == "[>5h") return "\x1B[?25l";
+  if (seq == "[>5l") return "\x1B[?25h";
+  if (seq == "[>1h" || seq == "[>1l") return "";
+  if (seq == "[2J") return "\x1B[2J\x1B[H";
+  return "\x1B" + seq;
+}
+
+}  // namespace
+
+std::string TerminalTranslator::translate(const char* data, size_t n) {
+  std::string out;
+  out.reserve(n + n / 2);
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = static_cast<uint8_t>(data[i]);
+    bool cr = false;
+    if (in_escape_) {
+      if (b == kEsc) {
+        seq_.clear();
+        continue;
+      }
+      bool osc = !seq_.empty() && seq_[0] == ']';
+      if (osc) {
+        seq_.push_back(static_cast<char>(b));
+        if (b == 0x07 || (b == '\\' && seq_[seq_.size() - 2] == '\x1B') || seq_.size() > kMaxSequence * 4) {
+          out += "\x1B" + seq_;
+          in_escape_ = false;
+          seq_.clear();
+        }
+        continue;
+      }
+      if (b >= 0x20) {
+        seq_.push_back(static_cast<char>(b));
+        bool done = seq_[0] == '[' ? seq_.size() > 1 && b >= 0x40 && b <= 0x7E
+                                   : seq_[0] != ']' && b >= 0x30;
+        if (done) {
+          out += sequence(seq_);
+          in_escape_ = false;
+          seq_.clear();
+        } else if (seq_.size() > kMaxSequence) {
+          in_escape_ = false;  // garbage: dropped
+          seq_.clear();
+        }
+        continue;
+      }
+      // A control byte inside a sequence is carried out at once.
+    } else if (lead_ >= 0) {
+      uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
+      lead_ = -1;
+      if (sjis_is_trail(b)) {
+        out += two_byte_char(code);
+        after_cr_ = false;
+        continue;
+      }
+      out += kReplacement;
+    }
+
+    if (b == kEsc) {
+      in_escape_ = true;
+      seq_.clear();
+    } else if (b == '\n') {
+      // A bare line feed goes down one row and keeps the column; the
+      // terminal would turn "\n" into a new line, so it becomes an index.
+      out += after_cr_ ? "\n" : "\x1B" "D";
+    } else if (b == '\r') {
+      out.push_back('\r');
+      cr = true;
+    } else if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else if (!in_escape_ && sjis_is_lead(b)) {
+      lead_ = b;
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      out += sjis_char_to_utf8(b);
+    } else {
+      out += kReplacement;
+    }
+    after_cr_ = cr;
+  }
+  return out;
+}
+
+}  // namespace pc98
