@@ -3,10 +3,7 @@
 #include "pc98/bios.h"
 
 #include "pc98/machine.h"
-#if __has_include("pc98/ports.h")
 #include "pc98/ports.h"
-#define PC98_HAVE_PORTS 1
-#endif
 
 namespace pc98 {
 
@@ -14,37 +11,11 @@ uint8_t* gvram_plane(int k) { return Machine::get().screen.planes() + k * kPlane
 
 uint8_t* gvram_flip_log(int k) { return Machine::get().flip_log.data() + k * kPlaneBytes; }
 
-#ifdef PC98_HAVE_PORTS
 void port_out(uint16_t port, uint8_t value) {
   apply_port_write(Machine::get().screen.registers(), port, value);
 }
 
 uint8_t port_in(uint16_t port) { return read_port(Machine::get().screen.registers(), port); }
-#else
-void port_out(uint16_t port, uint8_t value) {
-  VideoRegisters& v = Machine::get().screen.registers();
-  switch (port) {
-    case 0x6A: v.mode = value; break;
-    case 0xA8: v.palette_number = value & 0x0F; break;
-    case 0xAA: v.palette[v.palette_number & 0x0F][0] = value & 0x0F; break;
-    case 0xAC: v.palette[v.palette_number & 0x0F][1] = value & 0x0F; break;
-    case 0xAE: v.palette[v.palette_number & 0x0F][2] = value & 0x0F; break;
-    default: break;
-  }
-}
-
-uint8_t port_in(uint16_t port) {
-  VideoRegisters& v = Machine::get().screen.registers();
-  switch (port) {
-    case 0x6A: return v.mode;
-    case 0xA8: return v.palette_number;
-    case 0xAA: return v.palette[v.palette_number & 0x0F][0];
-    case 0xAC: return v.palette[v.palette_number & 0x0F][1];
-    case 0xAE: return v.palette[v.palette_number & 0x0F][2];
-    default: return 0xFF;
-  }
-}
-#endif
 
 void int18h(Regs& r) {
   Machine& m = Machine::get();

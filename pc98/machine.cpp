@@ -2,6 +2,7 @@
 // keyboard side of input, and the orderly end.
 #include "pc98/machine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -102,6 +102,19 @@ std::vector<std::string> child_environment(const std::vector<std::string>& setti
   return env;
 }
 
+// The zuteku binary of this build: beside the test binaries in the build
+// directory.
+std::string program_binary() {
+#ifdef ZUTEKU_BINARY
+  return ZUTEKU_BINARY;
+#else
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "zuteku";
+  return (self.parent_path() / "zuteku").string();
+#endif
+}
+
 }  // namespace
 
 TempDir::TempDir() : path_(make_temp_dir()) {}
@@ -171,7 +184,7 @@ RunResult run_program(const RunOptions& options) {
   settings.insert(settings.end(), options.env.begin(), options.env.end());
   std::vector<std::string> env = child_environment(settings);
 
-  std::string binary = options.binary.empty() ? std::string(ZUTEKU_BINARY) : options.binary;
+  std::string binary = options.binary.empty() ? program_binary() : options.binary;
   std::vector<std::string> args = {binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
 
