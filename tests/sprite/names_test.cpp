@@ -1,0 +1,70 @@
+// The writer's file-name rules and the macro name taken from a file name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sprite/sprite_data.h"
+#include "sprite/writer.h"
+#include "tests/support/harness.h"
+
+using testing_support::sjis;
+
+namespace {
+
+TEST(FileNames, AcceptedAndRefused) {
+  struct Case {
+    std::string name;
+    int ok;
+  } cases[] = {
+      {"cat.tex", 1},      {"ab", 1},           {"abcdefgh", 1},     {"abcdefgh.tex", 1},
+      {"a.", 1},           {"a.b.c", 1},        {"a?b.c", 1},        {".a.b", 1},
+      {"a<b>c]", 1},       {"pic1.tex", 1},     {sjis("図.tex"), 1}, {sjis("ソ表.tex"), 1},
+      {"abcdefghi", 0},    {"abcdefghi.t", 0},  {"a.text", 0},       {".tex", 0},
+      {".", 0},            {"a:b", 0},          {"a+b", 0},          {"a,b", 0},
+      {"a[b", 0},          {"a;b", 0},          {"a*b", 0},          {"d/a.b", 0},
+      {"d\\a.b", 0},       {"a=b", 0},          {"a\"b", 0},         {"a|b", 0},
+      // the limits apply around the last '.'
+      {"ab.cd.efg", 1},    {"abcdefg.h.c", 0},  {"a.b.cdef", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(file_name_ok(c.name.c_str()), c.ok) << "'" << c.name << "'";
+}
+
+TEST(FileNames, MacroName) {
+  struct Case {
+    std::string name, macro;
+  } cases[] = {
+      {"cat.tex", "CAT"},
+      {"ab", "AB"},
+      {".a.b", ""},
+      {"a.b.c", "A"},
+      {"Pic2x.t", "PIC2X"},
+      // the second byte of ャ (0x83 0x62) has the value of 'b'; ソ ends in '\'
+      {sjis("ャソa.tex"), sjis("ャソ") + "A"},
+      {"\xB1z.tex", "\xB1Z"},  // half-width katakana are one byte each
+  };
+  for (const Case& c : cases) {
+    char macro[kFileNameChars + 1];
+    strip_extension(macro, c.name.c_str());
+    upcase_ascii(macro);
+    EXPECT_EQ(std::string(macro), c.macro) << c.name;
+    EXPECT_EQ(sprite_macro_name(c.name.c_str()), c.macro) << c.name;
+  }
+  EXPECT_EQ(sprite_macro_name("out/pictures.v2/cat.tex"), "CAT");
+}
+
+TEST(FileNames, UpcaseLeavesEverythingButLowerCaseLetters) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) {
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) continue;  // lead bytes pair up
+    all.push_back(static_cast<char>(b));
+  }
+  std::string up = all;
+  upcase_ascii(up.data());
+  for (size_t i = 0; i < all.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(all[i]);
+    const unsigned char expected = b >= 'a' && b <= 'z' ? b - 32 : b;
+    EXPECT_EQ(static_cast<unsigned char>(up[i]), expected) << "byte " << int(b);
+  }
+}
+
+}  // namespace

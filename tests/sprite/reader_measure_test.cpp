@@ -1,0 +1,194 @@
+// The reader's two passes over a file: what counts as a row and as a dot,
+// the size limits, and files that are no sprite data at all.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc98/bios.h"
+#include "screen/graphics.h"
+#include "sprite/reader_measure.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Measured {
+  int result, width, height;
+};
+
+Measured measure_text(const std::string& text) {
+  FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (text.empty()) f = std::fopen("/dev/null", "r");
+  EXPECT_NE(f, nullptr);
+  Measured m{-2, -1, -1};
+  if (f) {
+    m.result = measure_sprite(f, &m.width, &m.height);
+    std::fclose(f);
+  }
+  return m;
+}
+
+std::string repeat_lines(const std::string& line, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += line;
+  return s;
+}
+
+TEST(ReaderMeasure, WhatCountsAsRowsAndDots) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int width, height;
+  } cases[] = {
+      {"writer output, CR LF", "\\sprite{\\A}(2,3)[1zw,1zh]\r\n:B..|\r\n:..B|\r\n\\endsprite\r\n", 3, 2},
+      {"writer output, LF", "\\sprite{\\A}(2,3)[1zw,1zh]\n:B..|\n:..B|\n\\endsprite\n", 3, 2},
+      {"header numbers are not read", "\\sprite{\\A}(90,90)[1zw,1zh]\n:B|\n\\endsprite\n", 1, 1},
+      {"header and end only", "\\sprite{\\A}(5,5)[1zw,1zh]\r\n\\endsprite\r\n", 0, 0},
+      {"empty file", "", 0, 0},
+      {"blank lines count as rows", ":B|\n\n:B|\n\\endsprite\n\n\n", 1, 5},
+      {"spaces before a backslash skip the line", "   \\comment BBBB\n:B|\n", 1, 1},
+      {"a backslash later does not", " x\\BB\n", 2, 1},
+      {"only B and . take room", ":BxB b.-B|\n", 4, 1},
+      {"a bar ends the row", ":BB|BBBB\n", 2, 1},
+      {"rows of different lengths", ":B|\n:BBBBB|\n:BB|\n", 5, 3},
+      {"no bar and no colon", "B.B\n", 3, 1},
+      {"last line without a line end", ":B|\n:BBB", 3, 2},
+      {"NULs and binary bytes", std::string(":B\0B\x01\xff\x82\xA0.|\n", 11), 3, 1},
+      {"a lone CR is no line end", ":B\rB|\n", 2, 1},
+      {"639 x 399", repeat_lines(":" + std::string(639, '.') + "|\r\n", 399), 639, 399},
+  };
+  for (const Case& c : cases) {
+    const Measured m = measure_text(c.text);
+    EXPECT_EQ(m.result, 0) << c.what;
+    EXPECT_EQ(m.width, c.width) << c.what;
+    EXPECT_EQ(m.height, c.height) << c.what;
+  }
+}
+
+// Lines are taken in pieces of at most 644 characters: a line of exactly
+// 644 is one row, a longer one several, each piece with its own dots.
+TEST(ReaderMeasure, LongLinesAreTakenInPieces) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int width, height;
+  } cases[] = {
+      {"644 characters", std::string(600, 'x') + std::string(44, '.') + "\n", 44, 1},
+      {"644 characters, CR LF", std::string(600, 'x') + std::string(44, '.') + "\r\n:B|\r\n", 44, 2},
+      {"645 characters", std::string(644, 'x') + ".\n", 1, 2},
+      {"650, dots across the cut", std::string(640, 'x') + std::string(10, '.') + "\n", 6, 2},
+      {"a header of 711 characters", "\\" + std::string(700, 'x') + std::string(10, '.') + "\n", 10, 1},
+  };
+  for (const Case& c : cases) {
+    const Measured m = measure_text(c.text);
+    EXPECT_EQ(m.width, c.width) << c.what;
+    EXPECT_EQ(m.height, c.height) << c.what;
+  }
+}
+
+TEST(ReaderMeasure, TooLargePicturesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"640 wide", ":" + std::string(640, 'B') + "|\n"},
+      {"400 high", repeat_lines(":.|\n", 400)},
+      {"65536 rows", repeat_lines(":B|\n", 65536)},
+      {"65936 rows", repeat_lines("\n", 65936)},
+      {"a million rows", repeat_lines(":B|\n", 1000000)},
+  };
+  for (const Case& c : cases) {
+    const Measured m = measure_text(c.text);
+    EXPECT_EQ(m.result, 1) << c.what;
+  }
+}
+
+// The measuring pass stops once the picture is too large: it has read no
+// further than the 400th row, and an endless file ends as well.
+TEST(ReaderMeasure, MeasuringStopsAtTheLimit) {
+  const std::string text = repeat_lines(":B|\n", 1000000);
+  FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  ASSERT_NE(f, nullptr);
+  int w = 0, h = 0;
+  EXPECT_EQ(measure_sprite(f, &w, &h), 1);
+  EXPECT_LE(std::ftell(f), 400L * 4);
+  std::fclose(f);
+
+  f = std::fopen("/dev/zero", "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(measure_sprite(f, &w, &h), 1);
+  std::fclose(f);
+}
+
+TEST(ReaderMeasure, AReadErrorIsReported) {
+  // Reading a process's memory at address 0 fails.
+  FILE* f = std::fopen("/proc/self/mem", "r");
+  ASSERT_NE(f, nullptr);
+  int w = 0, h = 0;
+  EXPECT_EQ(measure_sprite(f, &w, &h), -1);
+  std::fclose(f);
+}
+
+using Dot = std::pair<int, int>;
+
+std::set<Dot> set_dots() {
+  std::set<Dot> dots;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (test_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y))) dots.insert({x, y});
+  return dots;
+}
+
+int colour_at(int x, int y) {
+  int c = 0;
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    if (pc98::gvram_plane(k)[y * 80 + x / 8] & (0x80 >> (x % 8))) c |= 1 << k;
+  }
+  return c;
+}
+
+class ReaderDraw : public ::testing::Test {
+ protected:
+  void SetUp() override { boot_in_process(); }
+  void draw_text(const std::string& text, int x, int y) {
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    ASSERT_NE(f, nullptr);
+    draw_sprite(f, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    std::fclose(f);
+  }
+};
+
+// B dots become colour 15; "." and every other character leave the screen
+// alone; blank lines move the following rows down; skipped lines do not.
+TEST_F(ReaderDraw, DrawsTheBDotsOnly) {
+  set_pixel(11, 10, 6);   // under a "." : stays
+  set_pixel(11, 12, 2);   // under a "B" : becomes 15
+  draw_text("\\sprite{\\X}(9,9)[1zw,1zh]\r\n"
+            ":B.B|BB\r\n"
+            "\r\n"
+            "  :B b B|\r\n"
+            "\\endsprite\r\n"
+            ":..B\r\n",
+            10, 10);
+  EXPECT_EQ(set_dots(), (std::set<Dot>{{10, 10}, {12, 10}, {10, 12}, {11, 12}, {12, 13}}));
+  struct { int x, y, colour; } expected[] = {{10, 10, 15}, {11, 10, 6}, {11, 12, 15}, {12, 13, 15}, {10, 11, 0}};
+  for (auto e : expected) EXPECT_EQ(colour_at(e.x, e.y), e.colour) << e.x << "," << e.y;
+}
+
+// Drawing never goes past the screen, even for a file that is endless or
+// grew after it was measured.
+TEST_F(ReaderDraw, StopsAtTheScreenEdges) {
+  draw_text(":BBBB|\n:BBBB|\n:BBBB|\n", 637, 398);
+  EXPECT_EQ(set_dots(), (std::set<Dot>{{637, 398}, {638, 398}, {639, 398}, {637, 399}, {638, 399}, {639, 399}}));
+  FILE* f = std::fopen("/dev/zero", "r");
+  ASSERT_NE(f, nullptr);
+  draw_sprite(f, 0, 0);  // returns: rows below the screen are not read
+  std::fclose(f);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The bytes of sprite data for a region, and putting a file on disk whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/graphics.h"
+#include "sprite/sprite_data.h"
+#include "tests/sprite/sprite_test_util.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+using namespace sprite_test;
+
+namespace {
+
+class SpriteData : public ::testing::Test {
+ protected:
+  void SetUp() override { boot_in_process(); }
+};
+
+TEST_F(SpriteData, OneDotRegions) {
+  set_pixel(5, 5, 15);
+  set_pixel(6, 5, 14);
+  for (SpriteTransform t : {as_is, mirrored, flipped, rotated_cw, rotated_ccw}) {
+    EXPECT_EQ(sprite_data("D", 5, 5, 5, 5, t), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":B|", "\\endsprite"})) << t;
+    EXPECT_EQ(sprite_data("D", 6, 5, 6, 5, t), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":.|", "\\endsprite"})) << t;
+  }
+  EXPECT_EQ(sprite_data("D", 5, 5, 5, 5, inverted), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":.|", "\\endsprite"}));
+}
+
+// Only the blue plane counts: XOR marks in colour 6 on the region, as the
+// selection frame draws them, change nothing in the data.
+TEST_F(SpriteData, OnlyTheBluePlaneCounts) {
+  for (int x = 0; x < 16; ++x) set_pixel(static_cast<int16_t>(x), 3, static_cast<ColourIndex>(x));
+  const std::string before = sprite_data("P", 0, 3, 15, 3, as_is);
+  EXPECT_EQ(before, crlf({"\\sprite{\\P}(1,16)[1zw,1zh]", ":.B.B.B.B.B.B.B.B|", "\\endsprite"}));
+  for (int x = 0; x < 16; ++x) xor_pixel(static_cast<int16_t>(x), 3, 6);
+  EXPECT_EQ(sprite_data("P", 0, 3, 15, 3, as_is), before);
+}
+
+// inverted is as_is with every mark exchanged; mirrored of a symmetric
+// picture is as_is.
+TEST_F(SpriteData, InvertedAndMirroredAgainstAsIs) {
+  uint32_t s = 7;
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 20; x < 50; ++x) {
+      s = s * 1103515245 + 12345;
+      const bool on = (s >> 16) & 1;
+      set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), on ? 15 : 0);
+      set_pixel(static_cast<int16_t>(99 - x), static_cast<int16_t>(y), on ? 15 : 0);  // mirror image in 50..79
+    }
+  }
+  std::string inverted_text = sprite_data("M", 20, 10, 79, 29, inverted);
+  std::string swapped = sprite_data("M", 20, 10, 79, 29, as_is);
+  const size_t body = swapped.find("\r\n") + 2;
+  for (size_t i = body; i < swapped.size(); ++i) {
+    if (swapped[i] == 'B') swapped[i] = '.';
+    else if (swapped[i] == '.') swapped[i] = 'B';
+  }
+  EXPECT_EQ(inverted_text, swapped);
+  EXPECT_EQ(sprite_data("M", 20, 10, 79, 29, mirrored), sprite_data("M", 20, 10, 79, 29, as_is));
+}
+
+TEST(SaveWholeFile, ReplacesAnExistingFileAndKeepsItsMode) {
+  TempDir dir;
+  const std::string path = dir.file("a.tex");
+  write_file(path, std::string(10000, 'o'));
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  ASSERT_TRUE(save_whole_file(path.c_str(), "new\r\n"));
+  EXPECT_EQ(read_file(path), "new\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.tex"});
+}
+
+TEST(SaveWholeFile, NewFileFollowsTheUmask) {
+  TempDir dir;
+  const mode_t old_mask = umask(027);
+  const bool ok = save_whole_file(dir.file("n.tex").c_str(), "x");
+  umask(old_mask);
+  ASSERT_TRUE(ok);
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("n.tex").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(SaveWholeFile, ALinkKeepsPointingAtTheReplacedFile) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+  write_file(dir.file("real/t.tex"), "old");
+  ASSERT_EQ(symlink("real/t.tex", dir.file("link.tex").c_str()), 0);
+  ASSERT_TRUE(save_whole_file(dir.file("link.tex").c_str(), "new"));
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("link.tex").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(read_file(dir.file("real/t.tex")), "new");
+  EXPECT_EQ(files_in(dir.file("real")), std::vector<std::string>{"t.tex"});
+}
+
+TEST(SaveWholeFile, FailuresAreReportedAndLeaveNothingBehind) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("d").c_str(), 0755), 0);
+  EXPECT_FALSE(save_whole_file(dir.file("d").c_str(), "x")) << "a directory";
+  EXPECT_FALSE(save_whole_file(dir.file("no/such/dir.tex").c_str(), "x"));
+  EXPECT_FALSE(save_whole_file("/dev/full", "x")) << "a full device";
+  EXPECT_FALSE(save_whole_file("", "x"));
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"d"});
+  EXPECT_TRUE(files_in(dir.file("d")).empty());
+}
+
+// A write that stops half way (a file-size limit stands in for a full
+// disk) fails, and the old file stays as it was.
+TEST(SaveWholeFile, AShortWriteKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("a.tex");
+  write_file(path, "old");
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 4096;
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = save_whole_file(path.c_str(), std::string(100000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.tex"});
+}
+
+TEST(SpriteTransformNames, AllSixAndNothingElse) {
+  const std::pair<const char*, SpriteTransform> names[] = {{"as_is", as_is},           {"inverted", inverted},
+                                                           {"mirrored", mirrored},     {"flipped", flipped},
+                                                           {"rotated_cw", rotated_cw}, {"rotated_ccw", rotated_ccw}};
+  for (const auto& [name, value] : names) {
+    SpriteTransform t = as_is;
+    EXPECT_TRUE(sprite_transform_by_name(name, &t)) << name;
+    EXPECT_EQ(t, value) << name;
+  }
+  SpriteTransform t = flipped;
+  for (const char* bad : {"", "AS_IS", "rotated", "as_is ", "cw"}) EXPECT_FALSE(sprite_transform_by_name(bad, &t)) << bad;
+  EXPECT_EQ(t, flipped);
+}
+
+}  // namespace
