@@ -21,9 +21,11 @@ FILE* g_console_in = nullptr;
 FILE* g_real_out = nullptr;
 std::string g_pending_in;  // the part of a typed line that stdio's buffer had no room for
 void (*g_copy)(const char*, size_t) = nullptr;
+bool g_muted = false;
 
 ssize_t console_out_write(void*, const char* buf, size_t size) {
   if (g_copy) g_copy(buf, size);
+  if (g_muted && g_copy) return static_cast<ssize_t>(size);
   if (!Machine::booted()) {
     return static_cast<ssize_t>(std::fwrite(buf, 1, size, g_real_out));
   }
@@ -93,6 +95,8 @@ void install_stdio_hooks() {
 bool stdio_hooked() { return g_console_out != nullptr; }
 
 void set_console_copy(void (*copy)(const char* data, size_t n)) { g_copy = copy; }
+
+void set_console_muted(bool muted) { g_muted = muted; }
 
 }  // namespace pc98
 

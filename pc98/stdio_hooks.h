@@ -20,4 +20,8 @@ bool stdio_hooked();
 // (the bytes as the program wrote them); nullptr stops it.
 void set_console_copy(void (*copy)(const char* data, size_t n));
 
+// While muted, what is written through stdout goes to the copy alone, not to
+// the console (a test runner's own messages between tests).
+void set_console_muted(bool muted);
+
 }  // namespace pc98

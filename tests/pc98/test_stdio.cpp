@@ -135,3 +135,20 @@ TEST(Stdio, GetchDoesNotEcho) {
   EXPECT_EQ(getch(), 'a');
   EXPECT_EQ(text_dump(), "");
 }
+
+// The runner's messages between tests stay off a screen that a suite shares.
+class SharedMachine : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { boot_in_process(""); }
+};
+
+TEST_F(SharedMachine, FirstTestWrites) {
+  std::printf("first");
+  EXPECT_EQ(text_row(1), "first");
+}
+
+TEST_F(SharedMachine, SecondTestSeesNoRunnerMessages) {
+  const std::string screen = text_dump();
+  EXPECT_EQ(screen.find("OK ]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("RUN"), std::string::npos) << screen;
+}

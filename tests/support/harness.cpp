@@ -71,6 +71,18 @@ void copy_to_real_stdout(const char* data, size_t n) {
   std::fflush(g_real_stdout);
 }
 
+// The test runner's messages between tests (a test's end, the next one's
+// start) are not the program's output: they are kept off the emulated text
+// screen, which a suite may share between its tests.
+class KeepRunnerMessagesOffTheScreen : public ::testing::EmptyTestEventListener {
+  // Listeners hear a start after the runner's printer and an end before it.
+  void OnTestStart(const ::testing::TestInfo&) override { pc98::set_console_muted(false); }
+  void OnTestEnd(const ::testing::TestInfo&) override { pc98::set_console_muted(true); }
+  void OnTestSuiteEnd(const ::testing::TestSuite&) override { pc98::set_console_muted(true); }
+};
+
+bool g_listener_installed = false;
+
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zuteku-test-XXXXXX";
@@ -258,6 +270,13 @@ void boot_in_process(const std::string& script) {
   g_copy_lead = -1;
   g_copy_in_escape = 0;
   pc98::set_console_copy(copy_to_real_stdout);
+  if (!g_listener_installed) {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeepRunnerMessagesOffTheScreen);
+    g_listener_installed = true;
+  }
+  // Booted by a test: its output is the program's. Booted before a suite's
+  // tests: the runner's next message is not.
+  pc98::set_console_muted(::testing::UnitTest::GetInstance()->current_test_info() == nullptr);
 }
 
 std::string text_row(int row) { return pc98::Machine::get().text.row_utf8(row); }
