@@ -2,8 +2,6 @@
 // own screen operations work on it.
 #include "zuteku_screen/screen_access.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "pc98/machine.h"
@@ -11,14 +9,7 @@
 #include "zuteku_screen/arguments.h"
 
 void open_screen() {
-  std::string path;
-  if (const char* env = std::getenv("PC98_SCREEN"); env && *env) {
-    path = env;
-  } else {
-    path = pc98::default_screen_path();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  }
+  const std::string path = pc98::default_screen_path();
   if (path == "-") refuse("PC98_SCREEN is \"-\": there is no screen file to work on");
 
   // Try the file first, so that a file that will not do is reported in one
@@ -26,7 +17,12 @@ void open_screen() {
   {
     pc98::ScreenFile probe;
     std::string error;
-    if (!probe.open(path, error)) refuse("%s", error.c_str());
+    if (!probe.open(path, error)) {
+      // Only the reason: this command does not go on in memory.
+      error = error.substr(0, error.find("; using"));
+      if (error.rfind("pc98: ", 0) == 0) error.erase(0, 6);
+      refuse("%s", error.c_str());
+    }
   }
 
   pc98::BootOptions options;

@@ -1,0 +1,281 @@
+// zuteku-screen on a screen file: pictures in and out, sprite data with the
+// interactive writer's bytes, and refusals that leave every file alone.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/graphics.h"
+#include "tests/sprite/sprite_test_util.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+using namespace sprite_test;
+
+namespace {
+
+RunResult zs(const std::vector<std::string>& args, const ScreenImage& picture, const std::string& cwd = "") {
+  RunOptions o;
+  o.binary = ZUTEKU_SCREEN_BINARY;
+  o.args = args;
+  o.headless = false;
+  o.screen = &picture;
+  o.cwd = cwd;
+  return run_program(o);
+}
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+// Writes a PNG of w x h dots, given row by row.
+void write_png(const std::string& path, int w, int h, const std::vector<Rgba>& dots) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgba& d = dots[static_cast<size_t>(y * w + x)];
+      uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = d.r, p[1] = d.g, p[2] = d.b, p[3] = d.a;
+    }
+  }
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+// Every colour somewhere, so that a dot changed by mistake shows.
+ScreenImage busy_picture() {
+  ScreenImage s;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) s.set(x, y, (x * 7 + y * 3 + x / 5) % 16);
+  return s;
+}
+
+// The test picture's dots, one per kind of dot the two-colour load tells
+// apart: black, white, transparent, greys of 40 % and 60 %, black at 40 %
+// opacity over the white that transparency stands for, pure red (dark).
+const std::vector<Rgba> kKinds = {{0, 0, 0, 255},     {255, 255, 255, 255}, {0, 0, 0, 0},   {102, 102, 102, 255},
+                                  {153, 153, 153, 255}, {0, 0, 0, 100},       {255, 0, 0, 255}};
+
+TEST(ScreenLoad, TwoColoursAtAnOffset) {
+  TempDir dir;
+  // Two rows: the kinds, then the kinds in reverse order.
+  std::vector<Rgba> dots = kKinds;
+  dots.insert(dots.end(), kKinds.rbegin(), kKinds.rend());
+  write_png(dir.file("p.png"), 7, 2, dots);
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<int> set;  // which kinds become colour 15
+  } cases[] = {
+      {{}, {1, 0, 0, 1, 0, 0, 1}},
+      {{"--threshold", "30"}, {1, 0, 0, 0, 0, 0, 1}},
+      {{"--threshold", "70"}, {1, 0, 0, 1, 1, 1, 1}},
+      {{"--light"}, {0, 1, 1, 0, 1, 1, 0}},
+      {{"--threshold", "0"}, {0, 0, 0, 0, 0, 0, 0}},
+  };
+  const ScreenImage picture = busy_picture();
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"load", dir.file("p.png"), "--at", "100,50"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    RunResult r = zs(args, picture);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ScreenImage expected = picture;
+    for (int k = 0; k < 7; ++k) {
+      expected.set(100 + k, 50, c.set[k] ? 15 : 0);
+      expected.set(100 + k, 51, c.set[6 - k] ? 15 : 0);
+    }
+    EXPECT_TRUE(r.screen.same_picture(expected));
+  }
+}
+
+TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
+  TempDir dir;
+  write_png(dir.file("b.png"), 4, 3, std::vector<Rgba>(12, {0, 0, 0, 255}));
+  struct Case {
+    const char* at;
+    std::vector<std::pair<int, int>> visible;
+  } cases[] = {
+      {"638,398", {{638, 398}, {639, 398}, {638, 399}, {639, 399}}},
+      {"-3,-2", {{0, 0}}},
+      {"700,10", {}},
+  };
+  const ScreenImage picture = busy_picture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    RunResult r = zs({"load", dir.file("b.png"), "--at", c.at}, picture);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning"), std::string::npos);
+    ScreenImage expected = picture;
+    for (auto [x, y] : c.visible) expected.set(x, y, 15);
+    EXPECT_TRUE(r.screen.same_picture(expected));
+  }
+}
+
+// save writes every dot in its palette colour; loading that PNG with
+// --colours gives the same planes back.
+TEST(ScreenSaveLoad, SixteenColoursRoundTrip) {
+  TempDir dir;
+  const ScreenImage picture = busy_picture();
+  RunResult saved = zs({"save", dir.file("s.png")}, picture);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(saved.screen.same_picture(picture));
+
+  SDL_Surface* loaded = IMG_Load(dir.file("s.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(png->w, 640);
+  ASSERT_EQ(png->h, 400);
+  for (int y = 0; y < 400; y += 7) {
+    for (int x = 0; x < 640; x += 3) {
+      const uint8_t* p = static_cast<const uint8_t*>(png->pixels) + y * png->pitch + x * 4;
+      const PaletteEntry& e = kPalette[picture.colour(x, y)];
+      ASSERT_EQ(p[0], e.red * 17) << x << "," << y;
+      ASSERT_EQ(p[1], e.green * 17) << x << "," << y;
+      ASSERT_EQ(p[2], e.blue * 17) << x << "," << y;
+    }
+  }
+  SDL_FreeSurface(png);
+
+  RunResult back = zs({"load", dir.file("s.png"), "--colours"}, ScreenImage());
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(back.screen.same_picture(picture));
+}
+
+TEST(ScreenClear, AllDotsBlack) {
+  RunResult r = zs({"clear"}, busy_picture());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
+}
+
+// zuteku-screen sprite writes what the interactive writer writes, for every
+// transform, and takes the macro name from the file name alone.
+TEST(ScreenSprite, SameBytesAsTheInteractiveWriter) {
+  const ScreenImage picture = transform_picture();
+  const char* keys[] = {"1", "2", "3", "4", "5", "6"};
+  const char* transforms[] = {"as_is", "inverted", "mirrored", "flipped", "rotated_cw", "rotated_ccw"};
+  TempDir interactive;
+  std::string script = "key 1\n";
+  for (int i = 0; i < 6; ++i) script += capture(98, 49, 104, 53, keys[i], "t" + std::to_string(i) + ".tex");
+  RunOptions o;
+  o.script = script + leave_capture() + "key q\n";
+  o.screen = &picture;
+  o.cwd = interactive.path();
+  ASSERT_EQ(run_program(o).status, 0);
+
+  TempDir batch;
+  ASSERT_EQ(mkdir(batch.file("out").c_str(), 0755), 0);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(transforms[i]);
+    const std::string name = "t" + std::to_string(i) + ".tex";
+    const std::string expected = read_file(interactive.file(name));
+    ASSERT_FALSE(expected.empty());
+    RunResult r = zs({"sprite", "104", "53", "98", "49", "out/" + name, "--transform", transforms[i]}, picture,
+                     batch.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(batch.file("out/" + name)), expected);
+    EXPECT_TRUE(r.screen.same_picture(picture));
+  }
+  RunResult r = zs({"sprite", "98", "49", "104", "53", batch.file("d.tex")}, picture);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string as_is = read_file(interactive.file("t0.tex"));
+  EXPECT_EQ(read_file(batch.file("d.tex")), as_is.replace(as_is.find("\\T0}"), 4, "\\D}"));
+}
+
+// Every refusal: status 2, one line on stderr, the screen file byte for
+// byte as it was, and no file made or changed.
+TEST(ScreenErrors, RefusalsTouchNothing) {
+  TempDir dir;
+  write_png(dir.file("ok.png"), 2, 2, std::vector<Rgba>(4, {0, 0, 0, 255}));
+  write_file(dir.file("text.png"), "not a picture\n");
+  write_file(dir.file("old.tex"), "old sprite\r\n");
+  write_file(dir.file("old.png"), "old png");
+  ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  const std::string ok = dir.file("ok.png");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"paint"},
+      {"load"},
+      {"load", dir.file("missing.png")},
+      {"load", dir.file("text.png")},
+      {"load", dir.file("adir")},
+      {"load", ok, ok},
+      {"load", ok, "--threshold", "101"},
+      {"load", ok, "--threshold", "-1"},
+      {"load", ok, "--threshold", "5x"},
+      {"load", ok, "--threshold"},
+      {"load", ok, "--at", "5"},
+      {"load", ok, "--at", "a,b"},
+      {"load", ok, "--at", "1,2,3"},
+      {"load", ok, "--at", " 1,2"},
+      {"load", ok, "--at", "99999999999999999999,0"},
+      {"load", ok, "--light", "--colours"},
+      {"load", ok, "--bright"},
+      {"save"},
+      {"save", dir.file("adir")},
+      {"save", dir.file("no/such/dir.png")},
+      {"save", dir.file("old.png"), "extra"},
+      {"clear", "now"},
+      {"sprite", "0", "0", "640", "10", dir.file("old.tex")},
+      {"sprite", "-1", "0", "5", "5", dir.file("old.tex")},
+      {"sprite", "0", "0", "5", "400", dir.file("old.tex")},
+      {"sprite", "0", "0", "5", dir.file("old.tex")},
+      {"sprite", "x", "0", "5", "5", dir.file("old.tex")},
+      {"sprite", "0", "0", "5", "5", dir.file("old.tex"), "--transform", "upside_down"},
+      {"sprite", "0", "0", "5", "5", dir.file("old.tex"), "--transform"},
+      {"sprite", "0", "0", "5", "5", dir.file("old.tex"), "more"},
+      {"sprite", "0", "0", "5", "5", dir.file("adir")},
+      {"sprite", "0", "0", "5", "5", dir.file("no/such/dir.tex")},
+  };
+  const ScreenImage picture = busy_picture();
+  const std::vector<std::string> files_before = files_in(dir.path());
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult r = zs(args, picture);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("zuteku-screen: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.screen == picture) << "the screen file changed";
+    EXPECT_EQ(files_in(dir.path()), files_before);
+    EXPECT_EQ(read_file(dir.file("old.tex")), "old sprite\r\n");
+    EXPECT_EQ(read_file(dir.file("old.png")), "old png");
+  }
+}
+
+TEST(ScreenErrors, AScreenFileOfTheWrongSizeIsRefused) {
+  TempDir dir;
+  const std::string screen = dir.file("screen.pc98");
+  write_file(screen, std::string(1000, '\x55'));
+  RunOptions o;
+  o.binary = ZUTEKU_SCREEN_BINARY;
+  o.args = {"clear"};
+  o.headless = false;
+  o.env = {"PC98_SCREEN=" + screen};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("1000 bytes"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(read_file(screen), std::string(1000, '\x55'));
+}
+
+TEST(ScreenHelp, EverySubcommandHasIts) {
+  for (const char* name : {"load", "save", "clear", "sprite"}) {
+    SCOPED_TRACE(name);
+    RunResult a = zs({name, "--help"}, ScreenImage());
+    RunResult b = zs({"help", name}, ScreenImage());
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out.rfind(std::string("Usage: zuteku-screen ") + name, 0), 0u) << a.out;
+    EXPECT_EQ(a.out, b.out);
+  }
+  RunResult all = zs({"--help"}, ScreenImage());
+  EXPECT_EQ(all.status, 0);
+  for (const char* name : {"load", "save", "clear", "sprite", "--threshold", "--light", "--colours", "--transform"})
+    EXPECT_NE(all.out.find(name), std::string::npos) << name;
+}
+
+}  // namespace
