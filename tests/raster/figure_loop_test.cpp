@@ -56,7 +56,9 @@ bool run_loop(const std::string& script) {
   return true;
 }
 
-// What the loop left at column 60 of row 1.
+// What the loop left on row 1 from column 60 on. Each write covers only its
+// own length, so a first-point line written over a band line leaves the
+// band line's tail.
 std::string coordinates(int column = 60) {
   const std::string row = testing_support::text_row(1);
   return row.size() >= static_cast<size_t>(column) ? row.substr(column - 1) : "";
@@ -89,7 +91,7 @@ TEST(FigureLoop, DragFixesOnlyTheStartPoint) {
   // from the press position, not from where the drag went.
   EXPECT_EQ(band_pairs(), (std::vector<Call>{{10, 20, 50, 60}, {10, 20, 70, 80}}));
   EXPECT_EQ(finishes, (std::vector<Call>{{10, 20, 90, 95}}));
-  EXPECT_EQ(coordinates(), "(  0,  0)-");
+  EXPECT_EQ(coordinates(), "(  0,  0)-( 70, 80)");
 }
 
 TEST(FigureLoop, SecondClickUpAndLeftKeepsClickOrder) {
@@ -139,7 +141,7 @@ TEST(FigureLoop, RightButtonDuringTheBandCancelsAndWaitsForRelease) {
   EXPECT_TRUE(finishes.empty());
   EXPECT_EQ(band_pairs(), (std::vector<Call>{{10, 10, 40, 30}, {10, 10, 40, 30}, {10, 10, 40, 30}}));
   // Had the loop not waited for the release, it would have left at (40, 30).
-  EXPECT_EQ(coordinates(), "( 62, 63)-");
+  EXPECT_EQ(coordinates(), "( 62, 63)-( 40, 30)");
   EXPECT_EQ(snapshot(), picture_before) << "a cancelled selection left marks on the screen";
 }
 

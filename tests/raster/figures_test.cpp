@@ -44,6 +44,8 @@ std::vector<LineCase> line_cases() {
        {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
       {"shallow rising", 0, 5, 10, 0,
        {{0, 5}, {1, 5}, {2, 4}, {3, 4}, {4, 3}, {5, 3}, {6, 2}, {7, 2}, {8, 1}, {9, 1}, {10, 0}}},
+      {"shallow, odd length", 0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+      {"steep, odd length", 0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
       {"steep", 0, 0, 2, 6, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}}},
       {"steep leaning left", 2, 0, 0, 6, {{2, 0}, {2, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 5}, {0, 6}}},
       {"diagonal down right", 0, 0, 5, 5, diagonal(6, 0, 1)},
@@ -204,7 +206,7 @@ TEST_F(Figures, SmallCirclesAndTheirDoubleVisits) {
 
 TEST_F(Figures, LargeCircleIsSymmetricAndRemovedByASecondCall) {
   fill_planes(0);
-  circle_set(320, 200, 200, 15);
+  circle_set(320, 200, 190, 15);
   const Dots d = lit(snapshot());
   ASSERT_FALSE(d.empty());
   for (auto [x, y] : d) {
@@ -212,10 +214,10 @@ TEST_F(Figures, LargeCircleIsSymmetricAndRemovedByASecondCall) {
     ASSERT_TRUE(d.count({320 - dx, 200 + dy}) && d.count({320 + dx, 200 - dy}) && d.count({320 + dy, 200 + dx}))
         << x << "," << y;
     const int dist2 = dx * dx + dy * dy;
-    ASSERT_GE(dist2, 199 * 199);
-    ASSERT_LE(dist2, 201 * 201);
+    ASSERT_GE(dist2, 189 * 189);
+    ASSERT_LE(dist2, 191 * 191);
   }
-  EXPECT_TRUE(d.count({520, 200}) && d.count({120, 200}) && d.count({320, 0}));
+  EXPECT_TRUE(d.count({510, 200}) && d.count({130, 200}) && d.count({320, 10}) && d.count({320, 390}));
 
   fill_pattern();
   const Planes before = snapshot();

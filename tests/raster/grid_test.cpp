@@ -106,7 +106,8 @@ TEST_F(Grid, DottedLines) {
   for (int x = 0; x < 640; x += 3) expected.insert({x, 7});
   for (int y = 0; y < 400; y += 100) expected.insert({5, y});
   EXPECT_EQ(lit(snapshot()), expected);
-  EXPECT_EQ(snapshot().colour(639, 7), 0);  // 639 is no multiple of 3
+  EXPECT_EQ(snapshot().colour(639, 7), 6);
+  EXPECT_EQ(snapshot().colour(638, 7), 0);
   EXPECT_EQ(snapshot().colour(0, 7), 6);
   EXPECT_EQ(snapshot().colour(5, 300), 1);
 }
