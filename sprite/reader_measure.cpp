@@ -10,14 +10,15 @@ namespace {
 // LF both end a line. *split is the caller's record that the last piece
 // filled the buffer: a line end that follows at once belongs to that piece
 // and does not make an empty line of its own. False at the end of the file.
+// One thread reads the file: the stream lock is left out.
 bool read_piece(FILE* f, char* piece, int* len, bool* split) {
   int n = 0;
   int ch;
   const bool after_split = *split;
   *split = false;
-  while ((ch = getc(f)) != EOF) {
+  while ((ch = getc_unlocked(f)) != EOF) {
     if (ch == '\r') {
-      int next = getc(f);
+      int next = getc_unlocked(f);
       if (next == '\n') {
         ch = '\n';
       } else if (next != EOF) {

@@ -44,27 +44,32 @@ std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, i
   const char set_mark = transform == inverted ? '.' : 'B';
   const char clear_mark = transform == inverted ? 'B' : '.';
 
-  std::string text;
-  char header[96];
-  std::snprintf(header, sizeof header, "\\sprite{\\");
-  text.reserve(static_cast<size_t>(rows) * (cols + 3) + std::strlen(macro) + 64);
-  text += header;
-  text += macro;
-  std::snprintf(header, sizeof header, "}(%d,%d)[1zw,1zh]\r\n", rows, cols);
-  text += header;
+  char header[64];
+  const int header_tail = std::snprintf(header, sizeof header, "}(%d,%d)[1zw,1zh]\r\n", rows, cols);
+  const size_t macro_len = std::strlen(macro);
+  const size_t line_len = static_cast<size_t>(cols) + 4;  // ":" marks "|" CR LF
+  std::string text(9 + macro_len + static_cast<size_t>(header_tail) + rows * line_len + 12, '\0');
 
+  char* p = text.data();
+  std::memcpy(p, "\\sprite{\\", 9);
+  p += 9;
+  std::memcpy(p, macro, macro_len);
+  p += macro_len;
+  std::memcpy(p, header, static_cast<size_t>(header_tail));
+  p += header_tail;
   for (int r = 0; r < rows; ++r) {
     int x = x0 + r * rx;
     int y = y0 + r * ry;
-    text += ':';
+    *p++ = ':';
     for (int c = 0; c < cols; ++c) {
-      text += test_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)) ? set_mark : clear_mark;
+      *p++ = test_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)) ? set_mark : clear_mark;
       x += cx;
       y += cy;
     }
-    text += "|\r\n";
+    std::memcpy(p, "|\r\n", 3);
+    p += 3;
   }
-  text += "\\endsprite\r\n";
+  std::memcpy(p, "\\endsprite\r\n", 12);
   return text;
 }
 
