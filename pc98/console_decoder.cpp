@@ -117,7 +117,13 @@ void ConsoleDecoder::put_byte(uint8_t b) {
       return;
     }
     if (b >= 0x20) {
-      seq_.push_back(static_cast<char>(b));
+      // A sequence longer than any this console knows is kept short and
+      // ignored when its final byte comes.
+      if (seq_.size() < kMaxSequence) {
+        seq_.push_back(static_cast<char>(b));
+      } else {
+        seq_.back() = static_cast<char>(b);
+      }
       bool done;
       if (seq_[0] == '[') {
         done = seq_.size() > 1 && b >= 0x40 && b <= 0x7E;
@@ -128,11 +134,11 @@ void ConsoleDecoder::put_byte(uint8_t b) {
       }
       if (done) {
         in_escape_ = false;
-        dispatch_sequence();
-        seq_.clear();
-      } else if (seq_.size() > kMaxSequence) {
-        report_unknown(seq_);
-        in_escape_ = false;
+        if (seq_.size() < kMaxSequence) {
+          dispatch_sequence();
+        } else {
+          report_unknown(seq_);
+        }
         seq_.clear();
       }
       return;

@@ -85,15 +85,16 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
         continue;
       }
       if (b >= 0x20) {
-        seq_.push_back(static_cast<char>(b));
+        if (seq_.size() < kMaxSequence) {
+          seq_.push_back(static_cast<char>(b));
+        } else {
+          seq_.back() = static_cast<char>(b);  // far too long: kept short, dropped at its end
+        }
         bool done = seq_[0] == '[' ? seq_.size() > 1 && b >= 0x40 && b <= 0x7E
                                    : seq_[0] != ']' && b >= 0x30;
         if (done) {
-          out += sequence(seq_);
+          if (seq_.size() < kMaxSequence) out += sequence(seq_);
           in_escape_ = false;
-          seq_.clear();
-        } else if (seq_.size() > kMaxSequence) {
-          in_escape_ = false;  // garbage: dropped
           seq_.clear();
         }
         continue;
