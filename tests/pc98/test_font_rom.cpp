@@ -164,7 +164,9 @@ TEST(FontRom, RuledPiecesOfTheMenuFrameJoinWithoutGaps) {
   // Nothing sticks out of the frame.
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x)
-      if (x < left_x || x > right_x + 1 || y < top_y || y > bottom_y + 1) EXPECT_FALSE(c.at(x, y)) << x << "," << y;
+      if (x < left_x || x > right_x + 1 || y < top_y || y > bottom_y + 1) {
+        EXPECT_FALSE(c.at(x, y)) << x << "," << y;
+      }
 }
 
 TEST(FontRom, EveryRuledPieceMeetsItsNeighboursAtTheCellEdges) {

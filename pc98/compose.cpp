@@ -1,0 +1,191 @@
+#include "pc98/compose.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "pc98/ruled_pieces.h"
+#include "pc98/sjis.h"
+
+namespace pc98 {
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr uint16_t kReplacementJis = 0x2222;  // □
+
+// spread[b]: byte i of the result holds bit (7 - i) of b, so that the eight
+// dots of a plane byte land in eight bytes, leftmost dot first.
+constexpr std::array<uint64_t, 256> make_spread() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int i = 0; i < 8; ++i)
+      if (b & (0x80 >> i)) t[b] |= uint64_t{1} << (8 * i);
+  return t;
+}
+constexpr std::array<uint64_t, 256> kSpread = make_spread();
+
+void compose_graphics(const FrameInput& in, Pixel* out) {
+  const VideoRegisters& regs = *in.registers;
+  if (!regs.display_on) {
+    std::fill(out, out + kFramePixels, Pixel{0});
+    return;
+  }
+  Pixel palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = palette_colour(regs, i);
+
+  const uint8_t* p = in.planes;
+  const bool marks = in.flip_log && in.last_planes;
+  for (int o = 0; o < kPlaneBytes; ++o) {
+    uint8_t b[kPlaneCount];
+    for (int k = 0; k < kPlaneCount; ++k) {
+      const int at = k * kPlaneBytes + o;
+      uint8_t cur = p[at];
+      if (marks) {
+        // A bit flipped since the last frame that is back at its old value
+        // was a mark drawn and removed in between: show it flipped.
+        const uint8_t returned = static_cast<uint8_t>(in.flip_log[at] & ~(cur ^ in.last_planes[at]));
+        cur ^= returned;
+      }
+      b[k] = cur;
+    }
+    const uint64_t idx = kSpread[b[0]] | (kSpread[b[1]] << 1) | (kSpread[b[2]] << 2) | (kSpread[b[3]] << 3);
+    Pixel* dst = out + o * 8;
+    for (int i = 0; i < 8; ++i) dst[i] = palette[(idx >> (8 * i)) & 0x0F];
+  }
+}
+
+// The 16 rows of one column's glyph, MSB leftmost.
+void cell_glyph(const FontRom& font, const Cell& cell, uint8_t rows[kCellHeight]) {
+  if (cell.kind == CellKind::Single && cell.code < 0x100) {
+    std::memcpy(rows, font.ank16(static_cast<uint8_t>(cell.code)), kCellHeight);
+    return;
+  }
+  uint16_t jis = sjis_to_jis_code(cell.code);
+  if (!font.has_kanji(jis)) jis = kReplacementJis;
+  const uint8_t* wide = font.kanji16(jis);
+  if (cell.kind == CellKind::WideLeft || cell.kind == CellKind::WideRight) {
+    const int half = cell.kind == CellKind::WideRight ? 1 : 0;
+    for (int r = 0; r < kCellHeight; ++r) rows[r] = wide[2 * r + half];
+    return;
+  }
+  // A two-byte character in one column: the half-width ruled pieces are
+  // drawn in the left half of their pattern; anything else is squeezed to
+  // half its width, every pair of dots becoming one.
+  const bool half_width_piece = jis >= kRuledHalfFirstJis && jis < kRuledHalfFirstJis + kRuledPieceCount;
+  for (int r = 0; r < kCellHeight; ++r) {
+    if (half_width_piece) {
+      rows[r] = wide[2 * r];
+      continue;
+    }
+    const unsigned both = (wide[2 * r] << 8) | wide[2 * r + 1];
+    uint8_t squeezed = 0;
+    for (int i = 0; i < 8; ++i)
+      if (both & (0xC000u >> (2 * i))) squeezed |= static_cast<uint8_t>(0x80 >> i);
+    rows[r] = squeezed;
+  }
+}
+
+void draw_cell(Pixel* out, int col0, int row0, const uint8_t rows[kCellHeight], Pixel colour, bool reverse) {
+  for (int r = 0; r < kCellHeight; ++r) {
+    Pixel* dst = out + (row0 * kCellHeight + r) * kScreenWidth + col0 * kCellWidth;
+    const uint8_t bits = rows[r];
+    for (int i = 0; i < kCellWidth; ++i) {
+      const bool ink = bits & (0x80 >> i);
+      if (reverse)
+        dst[i] = ink ? Pixel{0} : colour;
+      else if (ink)
+        dst[i] = colour;
+    }
+  }
+}
+
+void invert_cell(Pixel* out, int col0, int row0) {
+  for (int r = 0; r < kCellHeight; ++r) {
+    Pixel* dst = out + (row0 * kCellHeight + r) * kScreenWidth + col0 * kCellWidth;
+    for (int i = 0; i < kCellWidth; ++i) dst[i] ^= 0x00FFFFFF;
+  }
+}
+
+void compose_fkey_line(Pixel* out) {
+  static const uint8_t blank[kCellHeight] = {};
+  const Pixel white = text_colour(kAttrNormal);
+  for (const FkeyBox& box : kFkeyBoxes)
+    for (int col = box.first_col; col <= box.last_col; ++col) draw_cell(out, col - 1, kTextRows - 1, blank, white, true);
+}
+
+void compose_text(const FrameInput& in, Pixel* out) {
+  const TextScreen& text = *in.text;
+  const int last_row = text.fkey_line_visible ? kTextRows - 1 : kTextRows;
+  for (int row = 0; row < last_row; ++row) {
+    for (int col = 0; col < kTextCols; ++col) {
+      const Cell& cell = text.cells[row][col];
+      if (cell.kind == CellKind::Empty) continue;
+      if ((cell.attr & kAttrBlink) && !in.blink_on) continue;
+      uint8_t rows[kCellHeight];
+      if (in.font)
+        cell_glyph(*in.font, cell, rows);
+      else
+        std::memset(rows, 0, sizeof rows);
+      if (cell.attr & kAttrUnderline) rows[kCellHeight - 1] = 0xFF;
+      draw_cell(out, col, row, rows, text_colour(cell.attr), (cell.attr & kAttrReverse) != 0);
+    }
+  }
+  if (text.fkey_line_visible) compose_fkey_line(out);
+  if (text.cursor_visible && in.blink_on && text.cursor_col >= 1 && text.cursor_col <= kTextCols &&
+      text.cursor_row >= 1 && text.cursor_row <= kTextRows)
+    invert_cell(out, text.cursor_col - 1, text.cursor_row - 1);
+}
+
+void compose_cursor(const CursorView& c, Pixel* out) {
+  if (!c.shown || !c.pattern) return;
+  const Pixel colour = cursor_colour(c.colour);
+  const int left = c.x - c.hot_col, top = c.y - c.hot_row;
+  for (int r = 0; r < 32; ++r) {
+    const int y = top + r;
+    if (y < 0 || y >= kScreenHeight) continue;
+    const unsigned bits = (c.pattern[2 * r] << 8) | c.pattern[2 * r + 1];
+    if (!bits) continue;
+    for (int i = 0; i < 16; ++i) {
+      const int x = left + i;
+      if (x < 0 || x >= kScreenWidth) continue;
+      if (bits & (0x8000u >> i)) out[y * kScreenWidth + x] = colour;
+    }
+  }
+}
+
+}  // namespace
+
+Pixel text_colour(uint8_t attr) {
+  Pixel p = 0;
+  if (attr & 0x01) p |= 0x0000FF;  // blue
+  if (attr & 0x02) p |= 0xFF0000;  // red
+  if (attr & 0x04) p |= 0x00FF00;  // green
+  return p;
+}
+
+Pixel cursor_colour(int selector) {
+  switch (selector) {
+    case 0: return 0x0000FF;
+    case 1: return 0xFF0000;
+    case 2: return 0x00FF00;
+    default: return 0xFFFFFF;
+  }
+}
+
+Pixel palette_colour(const VideoRegisters& regs, int index) {
+  const uint8_t* e = regs.palette[index & 0x0F];  // green, red, blue
+  auto level = [](uint8_t v) { return static_cast<Pixel>((v & 0x0F) * 17); };
+  return (level(e[1]) << 16) | (level(e[0]) << 8) | level(e[2]);
+}
+
+void compose_frame(const FrameInput& in, Pixel* out) {
+  if (in.planes && in.registers)
+    compose_graphics(in, out);
+  else
+    std::fill(out, out + kFramePixels, Pixel{0});
+  if (in.text) compose_text(in, out);
+  compose_cursor(in.cursor, out);
+}
+
+}  // namespace pc98
