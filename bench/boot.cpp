@@ -1,10 +1,12 @@
 // Time to start the machine: map a screen file, load the font ROM, set up
-// the headless backend. Prints the figures of many boots.
+// the headless backend. Prints the figures of many boots, each the first
+// of its process.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,19 +47,46 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A process boots its machine once: each boot is timed in a fresh child.
+  pc98::BootOptions options;
+  options.screen_path = screen;
+  options.use_script_text = true;
+  options.hook_stdio = false;
   std::vector<double> boot_times;
   for (int i = 0; i < runs; ++i) {
-    pc98::BootOptions options;
-    options.screen_path = screen;
-    options.use_script_text = true;
-    options.hook_stdio = false;
+    int fds[2];
+    if (pipe(fds) != 0) return 1;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      auto t0 = std::chrono::steady_clock::now();
+      pc98::Machine::boot(options);
+      double ms = ms_since(t0);
+      if (write(fds[1], &ms, sizeof ms) != sizeof ms) _exit(1);
+      _exit(0);
+    }
+    close(fds[1]);
+    double ms = 0;
+    bool got = read(fds[0], &ms, sizeof ms) == sizeof ms;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    if (got) boot_times.push_back(ms);
+  }
+  if (boot_times.empty()) return 1;
+
+  // Booting again in the same process (as tests do) keeps the font ROM.
+  std::vector<double> reboot_times;
+  pc98::Machine::boot(options);
+  for (int i = 0; i < runs; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     pc98::Machine::boot(options);
-    boot_times.push_back(ms_since(t0));
+    reboot_times.push_back(ms_since(t0));
   }
 
   report("font ROM load", font_times);
-  report("machine boot (screen file + font ROM)", boot_times);
+  report("first boot (screen file + font ROM)", boot_times);
+  report("boot again in the same process", reboot_times);
   std::printf("target: boot under 30 ms\n");
   unlink(screen.c_str());
   rmdir(dir);

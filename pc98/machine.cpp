@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -98,31 +97,35 @@ void Machine::boot(const BootOptions& options) {
   std::string error;
   if (headless && !parse_script(script_text, items, error)) bad_script(error, options.throw_when_used_up);
 
-  auto m = std::make_unique<Machine>();
+  // One machine for the process. Booting again starts it afresh in place,
+  // so that references to its parts stay good; the font ROM is kept.
+  if (!g_machine) g_machine = std::make_unique<Machine>();
+  Machine* m = g_machine.get();
+  if (m->backend) m->backend->shutdown(*m);
+  m->backend.reset();
+  m->text = TextScreen{};
+  m->console.reset();
+  m->keyboard = Keyboard{};
+  m->mouse = MouseDriver{};
+  m->events.clear();
+  m->typed_lines.clear();
+  m->flip_log.fill(0);
   m->throw_when_used_up = options.throw_when_used_up;
 
   std::string path = options.screen_path;
-  if (path.empty()) {
-    path = default_screen_path();
-    const char* env = std::getenv("PC98_SCREEN");
-    if (!env || !*env) {
-      // The default place may not exist yet on a fresh account.
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    }
-  }
+  if (path.empty()) path = default_screen_path();
   if (path == "-") {
     m->screen.open_memory();
   } else if (!m->screen.open(path, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
   }
 
-  error.clear();
-  if (!m->font.load(error)) std::fprintf(stderr, "%s\n", error.c_str());
+  if (!m->font.loaded()) {
+    error.clear();
+    if (!m->font.load(error)) std::fprintf(stderr, "%s\n", error.c_str());
+  }
 
   m->backend = headless ? make_headless_backend(std::move(items)) : make_live_backend();
-
-  g_machine = std::move(m);
   g_shut_down = false;
   if (options.hook_stdio) install_stdio_hooks();
   if (!g_atexit_registered) {
