@@ -9,6 +9,7 @@
 
 #include "pc98/conio.h"
 #include "pc98/machine.h"
+#include "screen/mouse.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -151,4 +152,23 @@ TEST_F(SharedMachine, SecondTestSeesNoRunnerMessages) {
   const std::string screen = text_dump();
   EXPECT_EQ(screen.find("OK ]"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("RUN"), std::string::npos) << screen;
+}
+
+TEST(Reboot, StartsAfreshAndKeepsReferencesToTheMachineGood) {
+  boot_in_process("type aaa bbb\nkey x\n");
+  EXPECT_EQ(read_word(), "aaa");  // "bbb" is left pending
+  std::printf("old text");
+  const auto& mouse = pc98::Machine::get().mouse;
+  const auto& text = pc98::Machine::get().text;
+  pc98::Machine::get().mouse.shown = true;
+
+  boot_in_process("type ccc\nmouse 5 6\n");
+  EXPECT_FALSE(mouse.shown);
+  EXPECT_EQ(text.row_utf8(1), "");
+  int16_t x, y, l, r;
+  mouse_read(&x, &y, &l, &r);
+  EXPECT_EQ(mouse.x, 5);
+  EXPECT_EQ(mouse.y, 6);
+  EXPECT_EQ(read_word(), "ccc") << "nothing typed for the last machine is read";
+  EXPECT_THROW(getch(), pc98::ScriptUsedUp);
 }
