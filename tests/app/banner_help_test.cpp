@@ -68,7 +68,8 @@ TEST(Banner, BlocksOverlapDiagonallyInTheirColoursUnderTheTitle) {
   const std::string title = " sprite.sty 用データ作成システム ZUTEKU Ver 1.07";
   EXPECT_EQ(row9.find(title), 9u) << row9;  // column 10, after nine one-byte blanks
   EXPECT_EQ(cell(10, 9).attr, reverse(6));
-  EXPECT_EQ(cell(60, 9).attr, reverse(6));
+  EXPECT_EQ(cell(59, 9).attr, reverse(6));  // 50 columns of title
+  EXPECT_EQ(cell(60, 9).attr, reverse(2));  // then the last block again
   const std::string row10 = testing_support::text_row(10);
   EXPECT_NE(row10.find(" 使い方を示します。何かキーを押して下さい。"), std::string::npos);
   EXPECT_EQ(cell(10, 10).attr, reverse(3) | pc98::kAttrBlink);

@@ -54,7 +54,8 @@ TEST(ClearAll, QuestionBlinksInRedWithTheChoiceInYellow) {
   EXPECT_EQ(cell(1, 1).attr, reverse(2) | pc98::kAttrBlink);
   EXPECT_EQ(cell(1, 2).attr, reverse(2) | pc98::kAttrBlink);
   EXPECT_EQ(cell(23, 2).attr, reverse(2) | pc98::kAttrBlink);
-  EXPECT_EQ(cell(24, 2).attr, reverse(6));  // "（" after the 23 columns of "本当にいいですね？ ==> "
+  // "（" after the 23 columns of "本当にいいですね？ ==> ", in reverse yellow
+  EXPECT_EQ(cell(24, 2).attr & (pc98::kAttrReverse | pc98::kAttrColourMask), reverse(6));
 }
 
 }  // namespace

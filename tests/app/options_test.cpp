@@ -134,15 +134,16 @@ TEST(OptionsMenu, NewPositionTakesEffectWithTheNextDrawing) {
 
 TEST(OptionsMenu, ShowsTheMouseCursorInItsColourAndShapeWhileOpen) {
   app_test::boot();
-  const auto& mouse = pc98::Machine::get().mouse;
   EXPECT_THROW(options_menu(), pc98::ScriptUsedUp);  // installed before the first key
-  EXPECT_TRUE(mouse.shown);
-  EXPECT_EQ(mouse.colour, 1);
-  EXPECT_EQ(mouse.hot_col, 0);
-  EXPECT_EQ(mouse.hot_row, 1);
+  const auto& start = pc98::Machine::get().mouse;
+  EXPECT_TRUE(start.shown);
+  EXPECT_EQ(start.colour, 1);
+  EXPECT_EQ(start.hot_col, 0);
+  EXPECT_EQ(start.hot_row, 1);
 
   app_test::boot("key 2\nkey 3\nkey 1\nkey 3");  // green, then the frog
   EXPECT_THROW(options_menu(), pc98::ScriptUsedUp);
+  const auto& mouse = pc98::Machine::get().mouse;
   EXPECT_TRUE(mouse.shown);
   EXPECT_EQ(mouse.colour, 2);
   EXPECT_EQ(mouse.hot_col, 0);
