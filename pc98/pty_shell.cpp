@@ -345,15 +345,32 @@ class ShellSession {
     }
   }
 
-  // Whether the shell itself (not a command it runs) is in the foreground
-  // of its terminal and asleep: it waits for the next line.
+  // Whether the shell itself is in the foreground of its terminal, asleep,
+  // and running nothing (no command, no command substitution of its start-up
+  // files): it waits for the next line.
   bool shell_waits() const {
     if (::tcgetpgrp(master_) != pid_) return false;
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string all;
-    std::getline(stat, all);
-    const size_t paren = all.rfind(')');
-    return paren != std::string::npos && paren + 2 < all.size() && all[paren + 2] == 'S';
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    std::string stat = first_line(proc + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') return false;
+    std::ifstream children(proc + "/task/" + std::to_string(pid_) + "/children");
+    if (children) {
+      std::string list;
+      std::getline(children, list);
+      return list.find_first_not_of(' ') == std::string::npos;
+    }
+    // Without the list of children: not asleep waiting for one, nor reading
+    // the output of one.
+    const std::string wchan = first_line(proc + "/wchan");
+    return wchan.find("do_wait") == std::string::npos && wchan.find("pipe") == std::string::npos;
+  }
+
+  static std::string first_line(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
   }
 
   // The script's lines, each once the shell is quiet and waiting for it;

@@ -97,6 +97,16 @@ TEST(DosShell, OutputIsShownOnTheTextScreen) {
   EXPECT_NE(text.find("\nｶﾀｶﾅ と かな ok"), std::string::npos) << text;
 }
 
+// Window titles and character set switches have no place on the text screen.
+TEST(DosShell, SequencesTheConsoleHasNoUseForAreDropped) {
+  ShellSetting shell("/bin/sh");
+  app_test::boot("type printf '\\033]0;title\\007A\\033(BB\\033)0C\\033=D\\n'\ntype exit\n");
+  EXPECT_EQ(system_command("COMMAND"), 0);
+  const std::string text = testing_support::text_dump();
+  EXPECT_NE(text.find("\nABCD\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("title\n"), std::string::npos) << text;
+}
+
 TEST(DosShell, TextCursorIsOnForTheShellAndOffAfterIt) {
   TempDir dir;
   ShellSetting shell(marking_shell(dir));
