@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "pc98/bios.h"
+
 using ColourIndex = uint8_t;  // 0..15: bit 0 blue, 1 red, 2 green, 3 intensity
 
 inline constexpr int16_t kScreenW = 640;
@@ -11,11 +13,81 @@ inline constexpr int16_t kScreenH = 400;
 void init_graphics();  // 16-colour mode, display on, 640x400
 void init_palette();   // the program's sixteen colours
 
-void set_pixel(int16_t x, int16_t y, ColourIndex colour);
-void xor_pixel(int16_t x, int16_t y, ColourIndex colour);
-int test_pixel(int16_t x, int16_t y);  // 1 when the blue-plane bit is set
+inline void set_pixel(int16_t x, int16_t y, ColourIndex colour);
+inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour);
+inline int test_pixel(int16_t x, int16_t y);  // 1 when the blue-plane bit is set
 void clear_planes();
 
 // The palette loaded by init_palette: green, red, blue level of each index.
 struct PaletteEntry { uint8_t green, red, blue; };
 extern const PaletteEntry kPalette[16];
+
+// The pixel operations are called for every dot of every figure, so they are
+// defined here, where the compiler can fold them into the drawing loops.
+namespace graphics_detail {
+
+inline constexpr int kRowBytes = 80;
+inline constexpr int kPlane = pc98::kPlaneBytes;
+
+// Plane 0 of the machine's graphics memory (the other three follow it) and of
+// its flip log, as fetched for the mapping numbered `epoch`.
+extern uint8_t* planes;
+extern uint8_t* flips;
+extern uint32_t epoch;
+void refresh();  // fetches both again
+
+inline uint8_t* plane0() {
+  if (epoch != pc98::gvram_epoch) [[unlikely]] refresh();
+  return planes;
+}
+
+inline bool on_screen(int16_t x, int16_t y) {
+  return static_cast<uint16_t>(x) < static_cast<uint16_t>(kScreenW) &&
+         static_cast<uint16_t>(y) < static_cast<uint16_t>(kScreenH);
+}
+
+// The mask where bit k of colour is 1, nothing where it is 0.
+inline uint8_t bit_of(ColourIndex colour, int k, uint8_t mask) {
+  return static_cast<uint8_t>(mask & -((colour >> k) & 1));
+}
+
+}  // namespace graphics_detail
+
+// Outside the screen nothing happens. All four planes are written, so the
+// dot ends with exactly the colour given.
+inline void set_pixel(int16_t x, int16_t y, ColourIndex colour) {
+  using namespace graphics_detail;
+  if (!on_screen(x, y)) return;
+  uint8_t* p = plane0() + y * kRowBytes + (x >> 3);
+  const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+  const uint8_t keep = static_cast<uint8_t>(~mask);
+  // Written out plane by plane: compilers make faster code of this than of
+  // a loop over the planes.
+  p[0] = static_cast<uint8_t>((p[0] & keep) | bit_of(colour, 0, mask));
+  p[kPlane] = static_cast<uint8_t>((p[kPlane] & keep) | bit_of(colour, 1, mask));
+  p[2 * kPlane] = static_cast<uint8_t>((p[2 * kPlane] & keep) | bit_of(colour, 2, mask));
+  p[3 * kPlane] = static_cast<uint8_t>((p[3 * kPlane] & keep) | bit_of(colour, 3, mask));
+}
+
+// Flips the dot's bit in the planes whose colour bit is 1, leaving the
+// others untouched, and records the flips in the flip log.
+inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour) {
+  using namespace graphics_detail;
+  if (!on_screen(x, y)) return;
+  const int offset = y * kRowBytes + (x >> 3);
+  uint8_t* p = plane0() + offset;
+  uint8_t* f = flips + offset;
+  const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+  for (int k = 0; k < 4; ++k) {
+    if ((colour >> k) & 1) {
+      p[k * kPlane] ^= mask;
+      f[k * kPlane] |= mask;
+    }
+  }
+}
+
+inline int test_pixel(int16_t x, int16_t y) {
+  using namespace graphics_detail;
+  if (!on_screen(x, y)) return 0;
+  return (plane0()[y * kRowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
