@@ -14,12 +14,10 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kMaxSequence = 64;  // longer ones are dropped as garbage
 
+// Read each time: unknown sequences are rare.
 bool debug_enabled() {
-  static const bool on = [] {
-    const char* v = std::getenv("PC98_DEBUG");
-    return v && *v && std::string(v) != "0";
-  }();
-  return on;
+  const char* v = std::getenv("PC98_DEBUG");
+  return v && *v && std::string(v) != "0";
 }
 
 void report_unknown(const std::string& seq) {
@@ -263,7 +261,12 @@ void ConsoleDecoder::put_char(CellKind kind, uint16_t code, int width) {
 void ConsoleDecoder::dispatch_sequence() {
   TextScreen& s = screen_;
   const std::string& q = seq_;
+  // Sequences that move the cursor or erase end a pending wrap; attributes,
+  // switches and the ones ignored leave it, so that the character after
+  // them still goes to the next row.
+  const bool pending = wrap_pending_;
   wrap_pending_ = false;
+  auto keep_wrap = [&] { wrap_pending_ = pending; };
 
   if (q[0] != '[') {
     switch (q[0]) {
@@ -273,6 +276,7 @@ void ConsoleDecoder::dispatch_sequence() {
       case '7':
         saved_col_ = s.cursor_col;
         saved_row_ = s.cursor_row;
+        keep_wrap();
         return;
       case '8':
         s.cursor_col = saved_col_;
@@ -292,6 +296,7 @@ void ConsoleDecoder::dispatch_sequence() {
         return;
       default:
         report_unknown(q);
+        keep_wrap();
         return;
     }
   }
@@ -302,6 +307,7 @@ void ConsoleDecoder::dispatch_sequence() {
   std::vector<int> p = parameters(priv ? body.substr(1) : body);
 
   if (priv) {
+    keep_wrap();
     if (final != 'h' && final != 'l') {
       report_unknown(q);
       return;
@@ -356,6 +362,7 @@ void ConsoleDecoder::dispatch_sequence() {
     case 's':
       saved_col_ = s.cursor_col;
       saved_row_ = s.cursor_row;
+      keep_wrap();
       return;
     case 'u':
       s.cursor_col = saved_col_;
@@ -377,6 +384,7 @@ void ConsoleDecoder::dispatch_sequence() {
           return;
         default:
           report_unknown(q);
+          keep_wrap();
           return;
       }
     case 'K':
@@ -384,9 +392,10 @@ void ConsoleDecoder::dispatch_sequence() {
         case 0: s.clear_row(s.cursor_row, s.cursor_col, kTextCols); return;
         case 1: s.clear_row(s.cursor_row, 1, s.cursor_col); return;
         case 2: s.clear_row(s.cursor_row); return;
-        default: report_unknown(q); return;
+        default: report_unknown(q); keep_wrap(); return;
       }
     case 'm':
+      keep_wrap();
       for (int v : p) {
         if (v <= 0) {
           attr_ = kAttrNormal;
@@ -407,6 +416,7 @@ void ConsoleDecoder::dispatch_sequence() {
       return;
     default:
       report_unknown(q);
+      keep_wrap();
       return;
   }
 }

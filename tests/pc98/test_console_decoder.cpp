@@ -3,6 +3,8 @@
 // invalid bytes, and the escape sequences.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "pc98/console_decoder.h"
@@ -144,6 +146,21 @@ TEST(ConsoleDecoder, OutputPastColumn80Wraps) {
   EXPECT_EQ(d.row(1), std::string(80, 'x'));
   EXPECT_EQ(d.row(2), "xxx");
   EXPECT_EQ(d.screen.cursor_col, 4);
+}
+
+TEST(ConsoleDecoder, PendingWrapSurvivesAttributesButNotCursorMoves) {
+  // The shadow cell of a box that ends in the last column: an attribute
+  // change comes between the last frame piece and the space.
+  Console c;
+  c << std::string(80, 'a') << "\033[7;34m" << "x";
+  EXPECT_EQ(c.row(1), std::string(80, 'a'));
+  EXPECT_EQ(c.at(1, 2).code, 'x');
+  EXPECT_EQ(c.at(1, 2).attr, kAttrReverse | 1);
+
+  Console d;
+  d << std::string(80, 'a') << "\033[>5h\033[1;5H" << "y";
+  EXPECT_EQ(d.at(5, 1).code, 'y');
+  EXPECT_EQ(d.row(2), "");
 }
 
 TEST(ConsoleDecoder, TwoColumnCharacterThatDoesNotFitGoesToTheNextRow) {
@@ -384,6 +401,33 @@ TEST(ConsoleDecoder, UnknownSequencesAreIgnored) {
   Console c;
   c << "a\033[12;34zb";
   EXPECT_EQ(c.row(1), "ab");
+}
+
+TEST(ConsoleDecoder, UnknownSequencesAreReportedOnlyInTheDebugSetting) {
+  auto stderr_of = [](const char* debug) {
+    if (debug) {
+      setenv("PC98_DEBUG", debug, 1);
+    } else {
+      unsetenv("PC98_DEBUG");
+    }
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* capture = open_memstream(&buf, &len);
+    FILE* saved = stderr;
+    stderr = capture;
+    Console c;
+    c << "\033[5n\033[2Jok";
+    stderr = saved;
+    std::fclose(capture);
+    std::string out(buf, len);
+    std::free(buf);
+    unsetenv("PC98_DEBUG");
+    return out;
+  };
+  EXPECT_NE(stderr_of("1").find("ESC[5n"), std::string::npos);
+  EXPECT_EQ(stderr_of("1").find("2J"), std::string::npos);  // known ones are not reported
+  EXPECT_EQ(stderr_of(nullptr), "");
+  EXPECT_EQ(stderr_of("0"), "");
 }
 
 TEST(ConsoleDecoder, ResetForgetsAPendingSequenceAndLeadByte) {
