@@ -14,7 +14,8 @@
 #include "screen/graphics.h"
 
 std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        SpriteTransform transform) {
+                        SpriteTransform transform, DotTest dot_set) {
+  if (dot_set == nullptr) dot_set = test_pixel;
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
   const bool turned = transform == rotated_cw || transform == rotated_ccw;
@@ -62,7 +63,7 @@ std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, i
     int y = y0 + r * ry;
     *p++ = ':';
     for (int c = 0; c < cols; ++c) {
-      *p++ = test_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)) ? set_mark : clear_mark;
+      *p++ = dot_set(static_cast<int16_t>(x), static_cast<int16_t>(y)) ? set_mark : clear_mark;
       x += cx;
       y += cy;
     }

@@ -11,11 +11,15 @@
 // The file-name buffer of the writer: 19 characters and the NUL.
 inline constexpr int kFileNameChars = 19;
 
+// Whether the dot at (x, y) is set: test_pixel, or a reader of the same
+// blue plane elsewhere (zuteku-screen maps the screen file itself).
+using DotTest = int (*)(int16_t x, int16_t y);
+
 // The text of a sprite data file for the ordered region (x1 <= x2, y1 <= y2)
 // in the given transform, every line ending in CR LF. Dots are read with
-// test_pixel, so only the blue plane counts.
+// test_pixel unless another DotTest is given, so only the blue plane counts.
 std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        SpriteTransform transform);
+                        SpriteTransform transform, DotTest dot_set = nullptr);
 
 // The macro name for a file name: the name up to its first '.', a..z made
 // upper case. Any leading directories are dropped first.

@@ -1,5 +1,7 @@
-// clear: the whole screen to colour 0.
-#include "screen/graphics.h"
+// clear: the whole screen to colour 0, all four planes in one go.
+#include <cstring>
+
+#include "pc98/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"
@@ -7,7 +9,7 @@
 int command_clear(int argc, char** argv) {
   if (argc != 0) refuse("clear takes no arguments, not %s", argv[0]);
   open_screen();
-  clear_planes();
+  std::memset(screen_planes(), 0, pc98::kPlanesBytes);
   picture_replaced();
   return 0;
 }

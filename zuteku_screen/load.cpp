@@ -22,6 +22,7 @@ enum class Mapping { dark_set, light_set, colours };
 
 // Straight alpha laid over a ground level (0 black, 255 white).
 inline int over(int value, int alpha, int ground) {
+  if (alpha == 255) return value;
   return (value * alpha + ground * (255 - alpha) + 127) / 255;
 }
 
@@ -95,26 +96,34 @@ int command_load(int argc, char** argv) {
   std::vector<uint8_t> covered(pc98::kPlaneBytes, 0);
   std::vector<uint8_t> value(pc98::kPlanesBytes, 0);
   const long dark_below = threshold * 2550;  // luminance x 1000 against N% of 255
+  const bool light_set = mapping == Mapping::light_set;
   SDL_LockSurface(image);
+  uint8_t colour_row[pc98::kScreenWidth];
   for (long sy = y0; sy < y1; ++sy) {
-    const uint8_t* row = static_cast<const uint8_t*>(image->pixels) + (sy - at_y) * image->pitch;
-    for (long sx = x0; sx < x1; ++sx) {
-      const uint8_t* p = row + (sx - at_x) * 4;
-      const int a = p[3];
-      uint8_t c;
-      if (mapping == Mapping::colours) {
-        c = nearest_colour(over(p[0], a, 0), over(p[1], a, 0), over(p[2], a, 0));
-      } else {
-        const long lum = 299L * over(p[0], a, 255) + 587L * over(p[1], a, 255) + 114L * over(p[2], a, 255);
-        const bool dark = lum < dark_below;
-        c = (dark == (mapping == Mapping::dark_set)) ? 15 : 0;
+    // The colours of the row's covered dots first, then the plane bits.
+    const uint8_t* p = static_cast<const uint8_t*>(image->pixels) + (sy - at_y) * image->pitch + (x0 - at_x) * 4;
+    const int n = static_cast<int>(x1 - x0);
+    if (mapping == Mapping::colours) {
+      for (int i = 0; i < n; ++i, p += 4) {
+        colour_row[i] = nearest_colour(over(p[0], p[3], 0), over(p[1], p[3], 0), over(p[2], p[3], 0));
       }
-      const size_t offset = static_cast<size_t>(sy * 80 + sx / 8);
-      const uint8_t mask = static_cast<uint8_t>(0x80 >> (sx % 8));
+    } else {
+      for (int i = 0; i < n; ++i, p += 4) {
+        const long lum = 299L * over(p[0], p[3], 255) + 587L * over(p[1], p[3], 255) + 114L * over(p[2], p[3], 255);
+        colour_row[i] = (lum < dark_below) != light_set ? 15 : 0;
+      }
+    }
+    const size_t row_offset = static_cast<size_t>(sy) * 80;
+    for (int i = 0; i < n; ++i) {
+      const int sx = static_cast<int>(x0) + i;
+      const size_t offset = row_offset + static_cast<size_t>(sx >> 3);
+      const uint8_t mask = static_cast<uint8_t>(0x80u >> (sx & 7));
+      const uint8_t c = colour_row[i];
       covered[offset] |= mask;
-      for (int k = 0; k < pc98::kPlaneCount; ++k) {
-        if ((c >> k) & 1) value[static_cast<size_t>(k) * pc98::kPlaneBytes + offset] |= mask;
-      }
+      value[offset] |= mask & -(c & 1);
+      value[offset + pc98::kPlaneBytes] |= mask & -((c >> 1) & 1);
+      value[offset + 2 * pc98::kPlaneBytes] |= mask & -((c >> 2) & 1);
+      value[offset + 3 * pc98::kPlaneBytes] |= mask & -((c >> 3) & 1);
     }
   }
   SDL_UnlockSurface(image);
