@@ -94,6 +94,18 @@ void ConsoleDecoder::write(const char* data, size_t n) {
 
 void ConsoleDecoder::put_byte(uint8_t b) {
   if (in_escape_) {
+    if (!seq_.empty() && seq_[0] == ']') {
+      // Operating-system command (a shell's window title): up to BEL or
+      // ESC \. Nothing of it is kept.
+      if (b == 0x07 || (b == '\\' && seq_.back() == '\x1B')) {
+        in_escape_ = false;
+        seq_.clear();
+      } else {
+        seq_.resize(1);
+        if (b == kEsc) seq_.push_back(static_cast<char>(b));
+      }
+      return;
+    }
     if (b == kEsc) {  // a new sequence abandons the unfinished one
       report_unknown(seq_);
       seq_.clear();
@@ -102,16 +114,6 @@ void ConsoleDecoder::put_byte(uint8_t b) {
     if (b == 0x18 || b == 0x1A) {  // CAN, SUB: abandon
       in_escape_ = false;
       seq_.clear();
-      return;
-    }
-    if (!seq_.empty() && seq_[0] == ']') {
-      // Operating-system command (a shell's window title): up to BEL or ST.
-      if (b == 0x07 || (b == '\\' && seq_.back() == '\x1B')) {
-        in_escape_ = false;
-        seq_.clear();
-      } else if (seq_.size() < kMaxSequence * 4) {
-        seq_.push_back(static_cast<char>(b));
-      }
       return;
     }
     if (b >= 0x20) {

@@ -70,18 +70,20 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
     uint8_t b = static_cast<uint8_t>(data[i]);
     bool cr = false;
     if (in_escape_) {
-      if (b == kEsc) {
-        seq_.clear();
-        continue;
-      }
-      bool osc = !seq_.empty() && seq_[0] == ']';
-      if (osc) {
+      if (!seq_.empty() && seq_[0] == ']') {
+        // Operating-system command, up to BEL or ESC \: passed on whole, or
+        // dropped when it grows too long.
         seq_.push_back(static_cast<char>(b));
-        if (b == 0x07 || (b == '\\' && seq_[seq_.size() - 2] == '\x1B') || seq_.size() > kMaxSequence * 4) {
-          out += "\x1B" + seq_;
+        bool end = b == 0x07 || (b == '\\' && seq_[seq_.size() - 2] == '\x1B');
+        if (end || seq_.size() > kMaxSequence * 4) {
+          if (end) out += "\x1B" + seq_;
           in_escape_ = false;
           seq_.clear();
         }
+        continue;
+      }
+      if (b == kEsc) {
+        seq_.clear();
         continue;
       }
       if (b >= 0x20) {

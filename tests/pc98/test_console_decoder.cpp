@@ -393,14 +393,10 @@ TEST(ConsoleDecoder, UnknownSequencesAreIgnored) {
   for (const std::string& seq : cases) {
     Console c;
     c << "a" << seq << "b";
-    EXPECT_EQ(c.row(1).back(), 'b') << testing::PrintToString(seq);
-    EXPECT_EQ(c.row(1).front(), 'a') << testing::PrintToString(seq);
+    EXPECT_EQ(c.row(1), "ab") << testing::PrintToString(seq);
     EXPECT_EQ(c.decoder.attribute(), kAttrNormal) << testing::PrintToString(seq);
     EXPECT_TRUE(c.screen.cursor_visible);
   }
-  Console c;
-  c << "a\033[12;34zb";
-  EXPECT_EQ(c.row(1), "ab");
 }
 
 TEST(ConsoleDecoder, UnknownSequencesAreReportedOnlyInTheDebugSetting) {

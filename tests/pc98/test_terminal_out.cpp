@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"\033[9;10H", "\033[9;10H"},
                       Case{"\033[K", "\033[K"},
                       Case{"a\033]0;t\007b", "a\033]0;t\007b"},
+                      Case{"a\033]2;t\033\\b", "a\033]2;t\033\\b"},
                       Case{"a\033[" + std::string(300, '1') + "mb", "ab"}));  // garbage: dropped
 
 INSTANTIATE_TEST_SUITE_P(
