@@ -108,6 +108,15 @@ ScreenImage some_picture() {
 
 std::string utf8(const char* sjis) { return pc98::sjis_to_utf8(sjis); }
 
+// Without a script the console is the terminal the program was started
+// from: the text cursor switched off at start must be on again at the end.
+bool text_cursor_back_on(const RunResult& r) {
+  const size_t off = r.out.find("\033[?25l");
+  const size_t on = r.out.rfind("\033[?25h");
+  return off != std::string::npos && on != std::string::npos && on > off &&
+         r.out.find("\033[?25l", on) == std::string::npos;
+}
+
 const std::string kMainTitle = "【メニュー】";
 const std::string kNoMouse = "マウスドライバがありません。";
 
@@ -149,6 +158,7 @@ TEST(ProgramRun, ClearOptionClearsThePlanesWithoutAMouseAndEndsWithStatus1) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
     EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
+    EXPECT_TRUE(text_cursor_back_on(r)) << r.out;
   }
 }
 
@@ -205,6 +215,7 @@ TEST(ProgramRun, WithoutAMouseDriverTheProgramSaysSoAndEndsWithStatus1) {
   const RunResult r = run_program(o);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(app_test::line_of(r.text, 1), kNoMouse);
+  EXPECT_TRUE(text_cursor_back_on(r)) << r.out;
   EXPECT_EQ(r.text.find(kMainTitle), std::string::npos);
   EXPECT_TRUE(r.screen.same_picture(picture));
 }
