@@ -13,9 +13,13 @@
 
 #include "screen/graphics.h"
 
-std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        SpriteTransform transform, DotTest dot_set) {
-  if (dot_set == nullptr) dot_set = test_pixel;
+namespace {
+
+// The text for any way of testing a dot; a template, so that test_pixel is
+// folded into the loop.
+template <typename Dot>
+std::string build(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransform transform,
+                  Dot dot_set) {
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
   const bool turned = transform == rotated_cw || transform == rotated_ccw;
@@ -42,8 +46,8 @@ std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, i
       x0 = x2; y0 = y1; cx = 0; cy = 1; rx = -1; ry = 0;
       break;
   }
-  const char set_mark = transform == inverted ? '.' : 'B';
-  const char clear_mark = transform == inverted ? 'B' : '.';
+  // Indexed by the dot's bit: no branch on the picture's contents.
+  const char marks[2] = {transform == inverted ? 'B' : '.', transform == inverted ? '.' : 'B'};
 
   char header[64];
   const int header_tail = std::snprintf(header, sizeof header, "}(%d,%d)[1zw,1zh]\r\n", rows, cols);
@@ -63,7 +67,7 @@ std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, i
     int y = y0 + r * ry;
     *p++ = ':';
     for (int c = 0; c < cols; ++c) {
-      *p++ = dot_set(static_cast<int16_t>(x), static_cast<int16_t>(y)) ? set_mark : clear_mark;
+      *p++ = marks[dot_set(static_cast<int16_t>(x), static_cast<int16_t>(y)) & 1];
       x += cx;
       y += cy;
     }
@@ -72,6 +76,14 @@ std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, i
   }
   std::memcpy(p, "\\endsprite\r\n", 12);
   return text;
+}
+
+}  // namespace
+
+std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        SpriteTransform transform, DotTest dot_set) {
+  if (dot_set != nullptr) return build(macro, x1, y1, x2, y2, transform, dot_set);
+  return build(macro, x1, y1, x2, y2, transform, [](int16_t x, int16_t y) { return test_pixel(x, y); });
 }
 
 std::string sprite_macro_name(const char* file_name) {
