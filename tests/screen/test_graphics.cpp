@@ -176,18 +176,31 @@ TEST_F(Graphics, ClearPlanesBlacksEverythingButNotTheText) {
   EXPECT_EQ(text_row(1), "abc");
 }
 
-TEST(GraphicsAcrossBoots, PixelOperationsUseTheNewMachinesPlanes) {
+TEST(GraphicsAcrossBoots, PixelsReachTheScreenFileAndEachNewScreen) {
+  TempDir dir;
+  const std::string path = dir.file("screen.pc98");
+  pc98::BootOptions options;
+  options.screen_path = path;
+  options.use_script_text = true;
+  options.throw_when_used_up = true;
+  options.hook_stdio = false;
+  pc98::Machine::boot(options);
+  ASSERT_TRUE(pc98::Machine::get().screen.is_file_backed());
+  set_pixel(639, 399, 15);
+  xor_pixel(0, 0, 6);
+  pc98::Machine::get().screen.sync();
+  ScreenImage image = ScreenImage::load(path);
+  EXPECT_EQ(image.colour(639, 399), 15);
+  EXPECT_EQ(image.colour(0, 0), 6);
+  EXPECT_EQ(image.colour(638, 399), 0);
+
+  // Back on a black screen in memory: the pixel operations follow.
   boot_in_process();
-  set_pixel(0, 0, 15);
-  EXPECT_EQ(test_pixel(0, 0), 1);
-  boot_in_process();  // a fresh black screen
-  EXPECT_EQ(test_pixel(0, 0), 0);
+  EXPECT_EQ(test_pixel(639, 399), 0);
   set_pixel(1, 0, 15);
   EXPECT_EQ(pc98::gvram_plane(0)[0], 0x40);
   EXPECT_EQ(pc98::gvram_plane(3)[0], 0x40);
-  xor_pixel(2, 0, 1);
-  EXPECT_EQ(pc98::gvram_plane(0)[0], 0x60);
-  EXPECT_EQ(pc98::gvram_flip_log(0)[0], 0x20);
+  EXPECT_TRUE(ScreenImage::load(path).same_picture(image));
 }
 
 }  // namespace
