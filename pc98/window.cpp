@@ -1,10 +1,559 @@
+// The SDL2 window: shows the machine's display and turns the live pointer
+// and keyboard into the machine's input events.
+//
+// Everything runs on the program's one thread, inside the backend calls: a
+// mouse poll pumps the window's events and may wait up to 1 ms when nothing
+// is new, a wait for a key sleeps on the window's events, and console output
+// only looks whether a frame is due. A frame is presented at most once per
+// refresh interval, and only when something it shows has changed.
 #include "pc98/window.h"
 
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "pc98/compose.h"
+#include "pc98/keycodes.h"
+#include "pc98/machine.h"
+#include "pc98/sjis.h"
+#include "pc98/window_geometry.h"
+#include "pc98/window_x11.h"
+
 namespace pc98 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 Hz
+
+KeyCode key_for_scancode(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<KeyCode>(kKey1 + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return key_for_char(static_cast<uint8_t>('A' + (s - SDL_SCANCODE_A)));
+  switch (s) {
+    case SDL_SCANCODE_ESCAPE: return kKeyEsc;
+    case SDL_SCANCODE_0: return kKey0;
+    case SDL_SCANCODE_MINUS: return kKeyMinus;
+    case SDL_SCANCODE_EQUALS: return kKeyCaret;
+    case SDL_SCANCODE_INTERNATIONAL3: return kKeyYen;
+    case SDL_SCANCODE_BACKSPACE: return kKeyBs;
+    case SDL_SCANCODE_TAB: return kKeyTab;
+    case SDL_SCANCODE_LEFTBRACKET: return kKeyAt;
+    case SDL_SCANCODE_RIGHTBRACKET: return kKeyLBracket;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return kKeyReturn;
+    case SDL_SCANCODE_SEMICOLON: return kKeySemicolon;
+    case SDL_SCANCODE_APOSTROPHE: return kKeyColon;
+    case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_NONUSHASH: return kKeyRBracket;
+    case SDL_SCANCODE_COMMA: return kKeyComma;
+    case SDL_SCANCODE_PERIOD: return kKeyPeriod;
+    case SDL_SCANCODE_SLASH: return kKeySlash;
+    case SDL_SCANCODE_INTERNATIONAL1: return kKeyUnderscore;
+    case SDL_SCANCODE_SPACE: return kKeySpace;
+    case SDL_SCANCODE_INTERNATIONAL4: return kKeyXfer;
+    case SDL_SCANCODE_PAGEDOWN: return kKeyRollUp;
+    case SDL_SCANCODE_PAGEUP: return kKeyRollDown;
+    case SDL_SCANCODE_INSERT: return kKeyIns;
+    case SDL_SCANCODE_DELETE: return kKeyDel;
+    case SDL_SCANCODE_UP: return kKeyUp;
+    case SDL_SCANCODE_LEFT: return kKeyLeft;
+    case SDL_SCANCODE_RIGHT: return kKeyRight;
+    case SDL_SCANCODE_DOWN: return kKeyDown;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return kKeyShift;
+    case SDL_SCANCODE_CAPSLOCK: return kKeyCaps;
+    case SDL_SCANCODE_INTERNATIONAL2: return kKeyKana;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return kKeyGrph;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return kKeyCtrl;
+    default: return kKeyNone;
+  }
+}
+
+// The byte getch sees for a key that produces no text.
+int control_byte(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    default: return -1;
+  }
+}
+
+int env_int(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < 1 || n > 16) {
+    std::fprintf(stderr, "pc98: %s=%s is not a scale from 1 to 16; the window takes its own\n", name, v);
+    return fallback;
+  }
+  return static_cast<int>(n);
+}
+
+bool env_is(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v && std::strcmp(v, value) == 0;
+}
+
+struct CursorSnapshot {
+  bool shown = false;
+  std::array<uint8_t, 64> pattern{};
+  int hot_col = 0, hot_row = 0, colour = 0, x = 0, y = 0;
+  bool operator==(const CursorSnapshot&) const = default;
+  // Whether a frame showing one looks different from a frame showing the other.
+  bool looks_different(const CursorSnapshot& o) const { return (shown || o.shown) && !(*this == o); }
+};
+
+class WindowBackend;
+WindowBackend* g_open = nullptr;
+
+class WindowBackend : public Backend {
+ public:
+  WindowBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, bool four_by_three)
+      : window_(w), renderer_(r), texture_(t), four_by_three_(four_by_three),
+        frame_(kFramePixels), last_planes_(kPlanesBytes) {
+    SDL_DisplayMode mode;
+    int rate = 60;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
+    interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
+    display_fd_ = window_display_fd(window_);
+    g_open = this;
+  }
+
+  ~WindowBackend() override { close(); }
+
+  const char* name() const override { return "window"; }
+
+  bool open_pointer(Machine& m) override {
+    // The pointer starts where the system pointer is, if it is over the window.
+    int wx = 0, wy = 0;
+    if (SDL_GetMouseFocus() == window_) {
+      SDL_GetMouseState(&wx, &wy);
+      push_pointer(m, wx, wy);
+    }
+    dirty_ = true;
+    service(m);
+    return true;
+  }
+
+  void before_poll(Machine& m) override {
+    if (display_fd_ < 0) {
+      const int n = pump(m);
+      service(m);
+      if (n == 0 && !mouse_events_pending(m)) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 1)) {
+          handle(m, e);
+          pump(m);
+          service(m);
+        }
+      }
+      return;
+    }
+    // With the display's connection at hand, one poll(2) both looks for new
+    // input and waits up to 1 ms when there is none, so that a tool polling
+    // the mouse in a loop costs next to nothing while the hand is still.
+    service(m);
+    const bool nothing_queued = !mouse_events_pending(m) && !need_pump_;
+    pollfd p{display_fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, nothing_queued ? 1 : 0);
+    const Clock::time_point now = Clock::now();
+    if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
+      pump(m);
+      service(m);
+    }
+  }
+
+  void wait_input(Machine& m, InputNeed) override {
+    for (;;) {
+      pump(m);
+      service(m);
+      if (key_byte_pending(m)) return;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(m))) handle(m, e);
+    }
+  }
+
+  void console_output(Machine& m, const char*, size_t) override { service(m); }
+
+  void shutdown(Machine& m) override {
+    if (std::getenv("PC98_DEBUG")) std::fprintf(stderr, "pc98: the window presented %llu frames\n",
+                                                static_cast<unsigned long long>(info_.frames));
+    close();
+    // What the text screen showed stays readable in the terminal.
+    std::string text = m.text.dump_utf8();
+    if (!text.empty()) {
+      text += "\n";
+      size_t done = 0;
+      while (done < text.size()) {
+        ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+    }
+  }
+
+  WindowFrameInfo info() const { return info_; }
+
+  void move_pointer(int x, int y) {
+    if (!window_) return;
+    const PictureRect r = output_rect();
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const double fx = ow > 0 ? static_cast<double>(ww) / ow : 1.0, fy = oh > 0 ? static_cast<double>(wh) / oh : 1.0;
+    // The middle of the dot's pixels, in window coordinates.
+    const double ox = r.x + (x + 0.5) * r.w / 640.0, oy = r.y + (y + 0.5) * r.h / 400.0;
+    SDL_WarpMouseInWindow(window_, static_cast<int>(ox * fx), static_cast<int>(oy * fy));
+    need_pump_ = true;
+  }
+
+ private:
+  void close() {
+    if (g_open == this) g_open = nullptr;
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_) SDL_Quit();
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  // Moves every event the window has into the machine; returns how many.
+  int pump(Machine& m) {
+    if (!window_) return 0;
+    need_pump_ = false;
+    last_pump_ = Clock::now();
+    int n = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      handle(m, e);
+      ++n;
+    }
+    return n;
+  }
+
+  void handle(Machine& m, const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        std::exit(0);
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
+        dirty_ = true;  // exposed, resized, shown...
+        break;
+      case SDL_MOUSEMOTION:
+        push_pointer(m, e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+        push_pointer(m, e.button.x, e.button.y);
+        InputEvent ev;
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+        ev.button = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+        m.events.push_back(ev);
+        break;
+      }
+      case SDL_KEYDOWN: {
+        const KeyCode code = key_for_scancode(e.key.keysym.scancode);
+        if (!e.key.repeat && code != kKeyNone) {
+          InputEvent ev;
+          ev.type = InputEvent::Type::KeyDown;
+          ev.key = code;
+          m.events.push_back(ev);
+        }
+        const int b = control_byte(e.key.keysym.sym);
+        if (b >= 0) push_byte(m, static_cast<uint8_t>(b));
+        break;
+      }
+      case SDL_KEYUP: {
+        const KeyCode code = key_for_scancode(e.key.keysym.scancode);
+        if (code != kKeyNone) {
+          InputEvent ev;
+          ev.type = InputEvent::Type::KeyUp;
+          ev.key = code;
+          m.events.push_back(ev);
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        // Printable ASCII as it is; half-width katakana from an input method
+        // become their single bytes 0xA1..0xDF; anything else its Shift-JIS bytes.
+        const std::string bytes = utf8_to_sjis(e.text.text);
+        for (char c : bytes) {
+          const uint8_t b = static_cast<uint8_t>(c);
+          if (b >= 0x20 && b != 0x7F) push_byte(m, b);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  static void push_byte(Machine& m, uint8_t b) {
+    InputEvent ev;
+    ev.type = InputEvent::Type::KeyByte;
+    ev.byte = b;
+    m.events.push_back(ev);
+  }
+
+  // A pointer position in window coordinates, as the screen dot under it.
+  // Moves in a row are kept as one, the last.
+  void push_pointer(Machine& m, int wx, int wy) {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const double ox = ww > 0 ? wx * static_cast<double>(ow) / ww : wx;
+    const double oy = wh > 0 ? wy * static_cast<double>(oh) / wh : wy;
+    int x = 0, y = 0;
+    output_to_dot(output_rect(), ox, oy, x, y);
+    pointer_x_ = x;
+    pointer_y_ = y;
+    if (!m.events.empty() && m.events.back().type == InputEvent::Type::PointerMoved) {
+      m.events.back().x = x;
+      m.events.back().y = y;
+    } else {
+      InputEvent ev;
+      ev.type = InputEvent::Type::PointerMoved;
+      ev.x = x;
+      ev.y = y;
+      m.events.push_back(ev);
+    }
+    if (m.mouse.shown) dirty_ = true;
+  }
+
+  static bool mouse_events_pending(const Machine& m) {
+    for (const InputEvent& e : m.events)
+      if (e.type == InputEvent::Type::ButtonDown || e.type == InputEvent::Type::ButtonUp ||
+          e.type == InputEvent::Type::PointerMoved)
+        return true;
+    return false;
+  }
+
+  static bool key_byte_pending(const Machine& m) {
+    if (!m.keyboard.buffer.empty()) return true;
+    for (const InputEvent& e : m.events)
+      if (e.type == InputEvent::Type::KeyByte) return true;
+    return false;
+  }
+
+  PictureRect output_rect() const {
+    int ow = 640, oh = 400;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return picture_rect(ow, oh, four_by_three_);
+  }
+
+  bool blink_phase(Clock::time_point now) const {
+    return (std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) / kBlinkHalfPeriod) % 2 == 0;
+  }
+
+  // Whether anything of the display would blink.
+  static bool anything_blinks(const Machine& m) {
+    if (m.text.cursor_visible) return true;
+    for (const auto& row : m.text.cells)
+      for (const Cell& c : row)
+        if (c.kind != CellKind::Empty && (c.attr & kAttrBlink)) return true;
+    return false;
+  }
+
+  CursorSnapshot cursor_now(const Machine& m) const {
+    CursorSnapshot c;
+    c.shown = m.mouse.shown;
+    c.pattern = m.mouse.pattern;
+    c.hot_col = m.mouse.hot_col;
+    c.hot_row = m.mouse.hot_row;
+    c.colour = m.mouse.colour;
+    // The driver draws the cursor where the pointer is now, within its range.
+    c.x = std::clamp(pointer_x_, m.mouse.min_x, m.mouse.max_x);
+    c.y = std::clamp(pointer_y_, m.mouse.min_y, m.mouse.max_y);
+    return c;
+  }
+
+  static bool any_flips(const Machine& m) {
+    const uint8_t* p = m.flip_log.data();
+    for (size_t i = 0; i < kPlanesBytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if (word) return true;
+    }
+    return false;
+  }
+
+  bool changed(Machine& m, Clock::time_point now) {
+    if (std::memcmp(m.screen.planes(), last_planes_.data(), kPlanesBytes) != 0) return true;
+    if (any_flips(m)) return true;
+    if (std::memcmp(&m.screen.registers(), &last_regs_, sizeof last_regs_) != 0) return true;
+    if (std::memcmp(&m.text.cells, &last_text_.cells, sizeof last_text_.cells) != 0) return true;
+    if (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row ||
+        m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
+      return true;
+    if (cursor_now(m).looks_different(last_cursor_)) return true;
+    return blink_phase(now) != last_blink_ && anything_blinks(m);
+  }
+
+  // Presents a frame if one is due and something has changed.
+  void service(Machine& m) {
+    if (!window_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - last_present_ < interval_) return;
+    const bool check_due = now - last_check_ >= interval_;
+    if (!dirty_ && !check_due) return;
+    last_check_ = now;
+    if (dirty_ || changed(m, now)) present(m, now);
+  }
+
+  void present(Machine& m, Clock::time_point now) {
+    const CursorSnapshot cursor = cursor_now(m);
+    FrameInput in;
+    in.planes = m.screen.planes();
+    in.flip_log = m.flip_log.data();
+    in.last_planes = have_last_ ? last_planes_.data() : nullptr;
+    in.registers = &m.screen.registers();
+    in.text = &m.text;
+    in.font = &m.font;
+    in.cursor = {cursor.shown, m.mouse.pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
+    in.blink_on = blink_phase(now);
+    compose_frame(in, frame_.data());
+
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * static_cast<int>(sizeof(Pixel)));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const PictureRect r = output_rect();
+    const SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    need_pump_ = true;  // drawing may have read events off the connection
+
+    std::memcpy(last_planes_.data(), m.screen.planes(), kPlanesBytes);
+    have_last_ = true;
+    // A frame that showed marks no longer on the planes is followed by one
+    // without them, unless they are drawn again in the meantime.
+    const bool showed_marks = any_flips(m);
+    m.flip_log.fill(0);
+    std::memcpy(&last_regs_, &m.screen.registers(), sizeof last_regs_);
+    last_text_ = m.text;
+    last_cursor_ = cursor;
+    last_blink_ = in.blink_on;
+    dirty_ = showed_marks;
+    last_present_ = now;
+    ++info_.frames;
+    info_.cursor_x = cursor.x;
+    info_.cursor_y = cursor.y;
+  }
+
+  // How long a wait for input may sleep: until the next frame when a change
+  // waits to be shown, until the next blink when something blinks, else
+  // until an event comes.
+  int wake_timeout_ms(Machine& m) {
+    const Clock::time_point now = Clock::now();
+    auto until = [&](Clock::time_point t) {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
+      return static_cast<int>(std::clamp<long long>(ms, 1, 1000));
+    };
+    if (dirty_ || changed(m, now)) return until(last_present_ + interval_);
+    if (anything_blinks(m)) {
+      const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
+      return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
+    }
+    return 1000;
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  bool four_by_three_;
+  std::vector<Pixel> frame_;
+  std::vector<uint8_t> last_planes_;
+  bool have_last_ = false;
+  VideoRegisters last_regs_{};
+  TextScreen last_text_{};
+  CursorSnapshot last_cursor_{};
+  bool last_blink_ = true;
+  bool dirty_ = true;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  int display_fd_ = -1;  // the X connection, when the window is on X11
+  bool need_pump_ = true;
+  Clock::time_point last_pump_{};
+  Clock::duration interval_{};
+  Clock::time_point last_present_{}, last_check_{};
+  WindowFrameInfo info_;
+};
+
+}  // namespace
 
 std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
-  error = "the window is not built yet";
-  return nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: never a blur
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display server SDL falls back to drivers that draw into
+  // memory: no one would see the window, and there is no pointer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+      std::strcmp(driver, "evdev") == 0) {
+    error = std::string("no display to open a window on (video driver ") + (driver ? driver : "none") + ")";
+    SDL_Quit();
+    return nullptr;
+  }
+  const bool four_by_three = env_is("PC98_ASPECT", "4:3");
+  const bool fullscreen = env_is("PC98_FULLSCREEN", "1");
+
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    // Leave room for the window's title bar and frame.
+    scale = fit_scale(usable.w, usable.h - 40, four_by_three);
+  }
+  scale = env_int("PC98_SCALE", scale);
+  const int w = 640 * scale, h = picture_height(four_by_three) * scale;
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow("ZUTEKU", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 640, picture_height(four_by_three));
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                      kScreenWidth, kScreenHeight)
+                                  : nullptr;
+  if (!texture) {
+    error = SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own cursor
+  SDL_StartTextInput();
+  return std::make_unique<WindowBackend>(window, renderer, texture, four_by_three);
+}
+
+WindowFrameInfo window_frame_info() { return g_open ? g_open->info() : WindowFrameInfo{}; }
+
+void window_move_pointer(int x, int y) {
+  if (g_open) g_open->move_pointer(x, y);
 }
 
 }  // namespace pc98
