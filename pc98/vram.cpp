@@ -48,7 +48,9 @@ int create_screen_file(const std::string& path) {
   init_registers(regs);
   char block[kRegistersBytes] = {};
   std::memcpy(block, &regs, sizeof regs);
-  if (fchmod(fd, 0644) != 0 || ftruncate(fd, kScreenFileBytes) != 0 ||
+  const mode_t mask = umask(0);  // mkstemp makes the file 0600: give it the usual mode
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0 || ftruncate(fd, kScreenFileBytes) != 0 ||
       pwrite(fd, block, sizeof block, kPlanesBytes) != static_cast<ssize_t>(sizeof block) ||
       fsync(fd) != 0) {
     err = errno;
