@@ -78,11 +78,23 @@ inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour) {
   uint8_t* p = plane0() + offset;
   uint8_t* f = flips + offset;
   const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
-  for (int k = 0; k < 4; ++k) {
-    if ((colour >> k) & 1) {
-      p[k * kPlane] ^= mask;
-      f[k * kPlane] |= mask;
-    }
+  // Plane by plane, as in set_pixel; a figure keeps its colour, so the
+  // branches are foreseen.
+  if (colour & 1) {
+    p[0] ^= mask;
+    f[0] |= mask;
+  }
+  if (colour & 2) {
+    p[kPlane] ^= mask;
+    f[kPlane] |= mask;
+  }
+  if (colour & 4) {
+    p[2 * kPlane] ^= mask;
+    f[2 * kPlane] |= mask;
+  }
+  if (colour & 8) {
+    p[3 * kPlane] ^= mask;
+    f[3 * kPlane] |= mask;
   }
 }
 
