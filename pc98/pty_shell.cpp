@@ -407,14 +407,14 @@ class ShellSession {
     last_output_ = now;
   }
 
-  // Hang-up after two seconds, kill after four.
+  // Hang-up after a second, kill after two.
   void end_stubborn_shell(Clock::time_point since) {
     const auto waited = Clock::now() - since;
-    if (waited >= milliseconds(4000) && !killed_) {
+    if (waited >= milliseconds(2000) && !killed_) {
       ::kill(-pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       killed_ = true;
-    } else if (waited >= milliseconds(2000) && !hup_sent_) {
+    } else if (waited >= milliseconds(1000) && !hup_sent_) {
       ::kill(-pid_, SIGHUP);
       ::kill(pid_, SIGHUP);
       hup_sent_ = true;

@@ -1,8 +1,10 @@
 // The MS-DOS entries: the user's shell on the text screen, its input from
 // the script, and the menus coming back when it ends or cannot start.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -79,6 +81,42 @@ TEST(DosShell, ShellThatCannotStartLeavesTheMenuWorking) {
   const RunResult r = run_program(o);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.screen.same_picture(testing_support::ScreenImage()));  // the keys after it still worked
+}
+
+// A line for the shell is a typed line, or keys up to Enter with BS taking
+// back the last one.
+TEST(DosShell, ScriptLinesAndKeysUpToEnterAreTheShellsLines) {
+  TempDir dir;
+  const std::string f = dir.file("f.txt");
+  const struct {
+    std::string script;
+    const char* written;
+  } cases[] = {
+      {"type echo one > " + f + "\ntype exit", "one\n"},
+      {"keys echo two > " + f + "\nkey ENTER\ntype exit", "two\n"},
+      {"keys echo thrx\nkey BS\nkeys ee > " + f + "\nkey ENTER\ntype exit", "three\n"},
+      {"type echo four > " + f, "four\n"},  // then the end of input ends the shell
+  };
+  ShellSetting shell("/bin/sh");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::remove(f.c_str());
+    app_test::boot(c.script);
+    EXPECT_EQ(system_command("COMMAND"), 0);
+    EXPECT_EQ(read_file(f), c.written);
+  }
+}
+
+// A shell that goes on after its input has ended is hung up on, and killed
+// when it ignores that too: the menu always comes back.
+TEST(DosShell, ShellThatOutlivesItsInputIsEnded) {
+  TempDir dir;
+  const std::string path = dir.file("stubborn.sh");
+  write_file(path, "#!/bin/sh\ntrap '' HUP INT TERM\nwhile :; do sleep 0.1; done\n");
+  chmod(path.c_str(), 0755);
+  ShellSetting shell(path);
+  app_test::boot();
+  EXPECT_EQ(system_command("COMMAND"), 128 + SIGKILL);
 }
 
 TEST(DosShell, SystemCommandReportsAShellThatCannotStart) {
