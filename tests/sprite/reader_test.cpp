@@ -116,7 +116,8 @@ TEST(Reader, NotFoundHandling) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
   write_file(dir.file(long_name), ":B|\r\n");  // too long for the name buffer
-  for (const std::string name : {std::string("missing.tex"), std::string("adir"), std::string(""), long_name}) {
+  for (const std::string& name : {std::string("missing.tex"), std::string("adir"), std::string(""), long_name,
+                                 std::string(700, 'a')}) {
     SCOPED_TRACE("name '" + name + "'");
     const ScreenImage picture = transform_picture();
     // The script ends while the message waits for its key.
@@ -127,6 +128,18 @@ TEST(Reader, NotFoundHandling) {
     EXPECT_EQ(back.status, 0) << back.text;
     EXPECT_TRUE(back.screen.same_picture(picture));
   }
+}
+
+// The first word of an over-long typed line is the name; the rest of the
+// line is dropped and does not reach the next prompt.
+TEST(Reader, FirstWordOfALongTypedLine) {
+  TempDir dir;
+  write_file(dir.file("s.tex"), ":B|\r\n");
+  RunResult r = run_in(dir, read_file_named("s.tex " + std::string(700, 'x')) + click(7, 9) + kBackOut, ScreenImage());
+  EXPECT_EQ(r.status, 0) << r.text;
+  ScreenImage expected;
+  expected.set(7, 9, 15);
+  EXPECT_TRUE(r.screen.same_picture(expected));
 }
 
 // Pictures too large for the screen are refused with a message and nothing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,27 @@ TEST(ScreenLoad, TwoColoursAtAnOffset) {
       expected.set(100 + k, 50, c.set[k] ? 15 : 0);
       expected.set(100 + k, 51, c.set[6 - k] ? 15 : 0);
     }
+    EXPECT_TRUE(r.screen.same_picture(expected));
+  }
+}
+
+// The picture formats users have: the same drawing as BMP, GIF and JPEG
+// (lossy, but black and white stay on their side of the threshold).
+TEST(ScreenLoad, OtherFormats) {
+  TempDir dir;
+  std::vector<Rgba> dots;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) dots.push_back(x < 4 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255});
+  write_png(dir.file("p.png"), 8, 8, dots);
+  for (const char* format : {"bmp", "gif", "jpg"}) {
+    SCOPED_TRACE(format);
+    const std::string file = dir.file(std::string("p.") + format);
+    ASSERT_EQ(std::system(("convert '" + dir.file("p.png") + "' -quality 95 '" + file + "'").c_str()), 0);
+    RunResult r = zs({"load", file, "--at", "20,30"}, ScreenImage());
+    EXPECT_EQ(r.status, 0) << r.err;
+    ScreenImage expected;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 4; ++x) expected.set(20 + x, 30 + y, 15);
     EXPECT_TRUE(r.screen.same_picture(expected));
   }
 }
