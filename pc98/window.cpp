@@ -192,16 +192,16 @@ class WindowBackend : public Backend {
     if (std::getenv("PC98_DEBUG")) std::fprintf(stderr, "pc98: the window presented %llu frames\n",
                                                 static_cast<unsigned long long>(info_.frames));
     close();
-    // What the text screen showed stays readable in the terminal.
+    // What the text screen showed stays readable in the terminal. The
+    // terminal last heard the start-up, which hid its cursor: show it again.
     std::string text = m.text.dump_utf8();
-    if (!text.empty()) {
-      text += "\n";
-      size_t done = 0;
-      while (done < text.size()) {
-        ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
+    if (!text.empty()) text += "\n";
+    if (isatty(STDOUT_FILENO)) text += "\033[?25h";
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
     }
   }
 
