@@ -398,6 +398,9 @@ void ConsoleDecoder::dispatch_sequence() {
       }
     case 'm':
       keep_wrap();
+      // Every attribute sequence sets the whole attribute: what it does not
+      // name (blink, reverse, colour) goes back to normal.
+      attr_ = kAttrNormal;
       for (int v : p) {
         if (v <= 0) {
           attr_ = kAttrNormal;

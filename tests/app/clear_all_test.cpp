@@ -55,7 +55,7 @@ TEST(ClearAll, QuestionBlinksInRedWithTheChoiceInYellow) {
   EXPECT_EQ(cell(1, 2).attr, reverse(2) | pc98::kAttrBlink);
   EXPECT_EQ(cell(23, 2).attr, reverse(2) | pc98::kAttrBlink);
   // "（" after the 23 columns of "本当にいいですね？ ==> ", in reverse yellow
-  EXPECT_EQ(cell(24, 2).attr & (pc98::kAttrReverse | pc98::kAttrColourMask), reverse(6));
+  EXPECT_EQ(cell(24, 2).attr, reverse(6));  // steady: the blink ends with the question
 }
 
 }  // namespace

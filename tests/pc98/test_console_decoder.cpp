@@ -356,7 +356,8 @@ TEST(ConsoleDecoder, Attributes) {
       {"\033[7;37m", kAttrReverse | 7},           {"\033[5;7;31m", kAttrBlink | kAttrReverse | 2},
       {"\033[5;7;35m", kAttrBlink | kAttrReverse | 3}, {"\033[7;34m\033[m", kAttrNormal},
       {"\033[5;7;31m\033[0m", kAttrNormal},       {"\033[4m", kAttrUnderline | 7},
-      {"\033[7;31m\033[32m", kAttrReverse | 4},   // colour changes, reverse stays
+      {"\033[7;31m\033[32m", 4},                  // a new sequence starts from normal
+      {"\033[5;7;31m\033[7;33m", kAttrReverse | 6},  // blink does not carry over
   };
   for (const Case& k : cases) {
     Console c;
