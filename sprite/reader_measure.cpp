@@ -2,46 +2,62 @@
 // dots, and the measuring and drawing passes built on that.
 #include "sprite/reader_measure.h"
 
+#include <cstring>
+
 #include "screen/graphics.h"
 
 namespace {
 
-// Reads the next piece of a line into piece (no line end kept). CR LF and
-// LF both end a line. *split is the caller's record that the last piece
-// filled the buffer: a line end that follows at once belongs to that piece
-// and does not make an empty line of its own. False at the end of the file.
-// One thread reads the file: the stream lock is left out.
-bool read_piece(FILE* f, char* piece, int* len, bool* split) {
-  int n = 0;
-  int ch;
-  const bool after_split = *split;
-  *split = false;
-  while ((ch = getc_unlocked(f)) != EOF) {
-    if (ch == '\r') {
-      int next = getc_unlocked(f);
-      if (next == '\n') {
-        ch = '\n';
-      } else if (next != EOF) {
-        ungetc(next, f);
+// Hands every piece of the file to take(piece, len) in order, until take
+// returns false or the file ends. A piece is a line without its line end
+// (LF, or CR LF), or a part of at most kPieceChars characters of a longer
+// line; a line end that follows a full part at once belongs to that part
+// and makes no empty line of its own. False when reading fails.
+template <typename Take>
+bool for_each_piece(FILE* f, Take take) {
+  static constexpr size_t kBlock = 1 << 16;
+  char block[kBlock];
+  char piece[kPieceChars];
+  int n = 0;                // characters in piece
+  bool after_full = false;  // a full piece was handed over and the line has not ended
+  for (;;) {
+    const size_t got = std::fread(block, 1, kBlock, f);
+    if (got == 0) break;
+    size_t i = 0;
+    while (i < got) {
+      const char* nl = static_cast<const char*>(std::memchr(block + i, '\n', got - i));
+      const size_t end = nl ? static_cast<size_t>(nl - block) : got;
+      // The characters up to the line end (or the block's end) join the
+      // piece, which is handed over each time it is full.
+      while (i < end) {
+        const size_t room = static_cast<size_t>(kPieceChars - n);
+        const size_t take_now = end - i < room ? end - i : room;
+        std::memcpy(piece + n, block + i, take_now);
+        n += static_cast<int>(take_now);
+        i += take_now;
+        if (n == kPieceChars) {
+          if (!take(piece, n)) return true;
+          n = 0;
+          after_full = true;
+        }
       }
-    }
-    if (ch == '\n') {
-      if (after_split && n == 0) {
-        // The line end of the piece just read.
-        return read_piece(f, piece, len, split);
+      if (nl == nullptr) break;  // the line goes on in the next block
+      ++i;                       // past the LF
+      if (n > 0 && piece[n - 1] == '\r') {
+        --n;  // CR LF ends the line as LF does
+        // A CR that was the last character of a full piece is already
+        // handed over with it; it is no dot and changes nothing there.
       }
-      *len = n;
-      return true;
-    }
-    piece[n++] = static_cast<char>(ch);
-    if (n == kPieceChars) {
-      *split = true;
-      *len = n;
-      return true;
+      // Nothing since the last full piece: this line end is its own.
+      if (!(n == 0 && after_full)) {
+        if (!take(piece, n)) return true;
+      }
+      n = 0;
+      after_full = false;
     }
   }
-  if (n == 0) return false;
-  *len = n;
+  if (std::ferror(f)) return false;
+  if (n > 0) take(piece, n);  // the last line has no line end
   return true;
 }
 
@@ -55,45 +71,39 @@ bool skipped_line(const char* piece, int len) {
 
 // The dots of a row: "B" and "." up to the first "|".
 int row_dots(const char* piece, int len) {
+  const void* bar = std::memchr(piece, '|', static_cast<size_t>(len));
+  if (bar != nullptr) len = static_cast<int>(static_cast<const char*>(bar) - piece);
   int dots = 0;
-  for (int i = 0; i < len && piece[i] != '|'; ++i) {
-    if (piece[i] == 'B' || piece[i] == '.') ++dots;
-  }
+  for (int i = 0; i < len; ++i) dots += (piece[i] == 'B') + (piece[i] == '.');
   return dots;
 }
 
 }  // namespace
 
 int measure_sprite(FILE* f, int* width, int* height) {
-  char piece[kPieceChars];
-  int len = 0;
-  bool split = false;
   int w = 0, h = 0;
-  while (read_piece(f, piece, &len, &split)) {
-    if (skipped_line(piece, len)) continue;
+  bool too_large = false;
+  const bool read_ok = for_each_piece(f, [&](const char* piece, int len) {
+    if (skipped_line(piece, len)) return true;
     const int dots = row_dots(piece, len);
     if (dots > w) w = dots;
     ++h;
-    if (w > kSpriteMaxWidth || h > kSpriteMaxHeight) {
-      *width = w;
-      *height = h;
-      return 1;
-    }
-  }
+    too_large = w > kSpriteMaxWidth || h > kSpriteMaxHeight;
+    return !too_large;  // the rest of the file cannot make it fit again
+  });
   *width = w;
   *height = h;
-  return ferror(f) ? -1 : 0;
+  if (too_large) return 1;
+  return read_ok ? 0 : -1;
 }
 
 void draw_sprite(FILE* f, int16_t x, int16_t y) {
-  char piece[kPieceChars];
-  int len = 0;
-  bool split = false;
   int row = y;
   // The file may have grown since it was measured: rows below the screen
   // are not read at all.
-  while (row < kScreenH && read_piece(f, piece, &len, &split)) {
-    if (skipped_line(piece, len)) continue;
+  if (row >= kScreenH) return;
+  for_each_piece(f, [&](const char* piece, int len) {
+    if (skipped_line(piece, len)) return true;
     int col = x;
     for (int i = 0; i < len && piece[i] != '|' && col < kScreenW; ++i) {
       if (piece[i] == 'B') {
@@ -104,5 +114,6 @@ void draw_sprite(FILE* f, int16_t x, int16_t y) {
       }
     }
     ++row;
-  }
+    return row < kScreenH;
+  });
 }

@@ -82,12 +82,46 @@ TEST(ReaderMeasure, LongLinesAreTakenInPieces) {
       {"644 characters, CR LF", std::string(600, 'x') + std::string(44, '.') + "\r\n:B|\r\n", 44, 2},
       {"645 characters", std::string(644, 'x') + ".\n", 1, 2},
       {"650, dots across the cut", std::string(640, 'x') + std::string(10, '.') + "\n", 6, 2},
+      {"643 and CR LF", std::string(633, 'x') + std::string(10, '.') + "\r\n:B|\r\n", 10, 2},
+      {"1288 characters", std::string(1278, 'x') + std::string(10, '.') + "\n:B|\n", 10, 3},
       {"a header of 711 characters", "\\" + std::string(700, 'x') + std::string(10, '.') + "\n", 10, 1},
   };
   for (const Case& c : cases) {
     const Measured m = measure_text(c.text);
     EXPECT_EQ(m.width, c.width) << c.what;
     EXPECT_EQ(m.height, c.height) << c.what;
+  }
+}
+
+// Skipped lines that fill a file up to `offset`, so that what follows
+// starts there.
+std::string skipped_up_to(size_t offset) {
+  std::string s;
+  while (s.size() + 601 <= offset - 2) s += "\\" + std::string(599, 'x') + "\n";
+  s += "\\" + std::string(offset - s.size() - 2, 'x') + "\n";
+  return s;
+}
+
+// The same rules where a line end falls on a boundary of the blocks in
+// which the file is read (64 KiB): a full piece whose LF, or CR LF, comes
+// first in the next block is one row.
+TEST(ReaderMeasure, PiecesAcrossReadBlocks) {
+  const size_t block = 65536;
+  const std::string piece = std::string(634, 'x') + std::string(10, '.');
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"LF first in the block", skipped_up_to(block - 644) + piece + "\n:B|\n"},
+      {"CR LF first", skipped_up_to(block - 644) + piece + "\r\n:B|\n"},
+      {"CR last, LF first", skipped_up_to(block - 644) + piece.substr(1) + "\r\n:B|\n"},
+      {"643, then CR LF first", skipped_up_to(block - 643) + piece.substr(1) + "\r\n:B|\n"},
+  };
+  for (const Case& c : cases) {
+    const Measured m = measure_text(c.text);
+    EXPECT_EQ(m.result, 0) << c.what;
+    EXPECT_EQ(m.width, 10) << c.what;
+    EXPECT_EQ(m.height, 2) << c.what;
   }
 }
 
@@ -108,15 +142,16 @@ TEST(ReaderMeasure, TooLargePicturesAreRefused) {
   }
 }
 
-// The measuring pass stops once the picture is too large: it has read no
-// further than the 400th row, and an endless file ends as well.
+// The measuring pass stops once the picture is too large: of a 4 MB file
+// it has read little more than one block beyond the 400th row, and an
+// endless file ends as well.
 TEST(ReaderMeasure, MeasuringStopsAtTheLimit) {
   const std::string text = repeat_lines(":B|\n", 1000000);
   FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   ASSERT_NE(f, nullptr);
   int w = 0, h = 0;
   EXPECT_EQ(measure_sprite(f, &w, &h), 1);
-  EXPECT_LE(std::ftell(f), 400L * 4);
+  EXPECT_LE(std::ftell(f), 400L * 4 + 65536);
   std::fclose(f);
 
   f = std::fopen("/dev/zero", "r");
