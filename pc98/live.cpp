@@ -5,6 +5,7 @@
 // standard input, and its end ends the run as a used-up script does.
 #include "pc98/live.h"
 
+#include <algorithm>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,14 +20,6 @@
 
 namespace pc98 {
 namespace {
-
-// Length of the UTF-8 sequence that starts with b (1 for anything else).
-int utf8_sequence_length(uint8_t b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 1;
-}
 
 class LiveBackend : public Backend {
  public:
@@ -109,7 +102,7 @@ class LiveBackend : public Backend {
   void read_key_bytes(Machine& m) {
     uint8_t b = 0;
     if (!read_byte(m, b, true)) m.input_used_up();
-    int len = tty_in_ ? utf8_sequence_length(b) : 1;
+    int len = tty_in_ ? std::max(utf8_length(b), 1) : 1;
     if (len == 1) {
       push_key(m, b);
       return;

@@ -8,6 +8,7 @@
 // dropped here. Its input is the machine's keyboard: in the window, the keys
 // typed; under a script, the script's typed lines, one at a time whenever the
 // shell waits for input, and when the script has no more, the end of input.
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -37,14 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// Length of the UTF-8 sequence that starts with b; 1 for bytes that start none.
-int utf8_length(uint8_t b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 1;
-}
 
 // The shell's output stream turned into console bytes. Characters and
 // sequences may be split across reads.
@@ -118,7 +111,7 @@ class ShellOutput {
         }
       }
       if (start < text_.size()) {
-        const size_t len = static_cast<size_t>(utf8_length(static_cast<uint8_t>(text_[start])));
+        const size_t len = static_cast<size_t>(std::max(utf8_length(static_cast<uint8_t>(text_[start])), 1));
         if (text_.size() - start < len) keep = text_.size() - start;
       }
     }

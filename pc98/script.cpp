@@ -39,15 +39,6 @@ void drop_comment(std::vector<std::string>& words, size_t from) {
   }
 }
 
-// Length of the UTF-8 sequence that starts with b, 0 when b cannot start one.
-int utf8_length(uint8_t b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
 // Splits UTF-8 text into its characters; throws on malformed text.
 std::vector<std::string> utf8_chars(const std::string& s) {
   std::vector<std::string> chars;

@@ -100,8 +100,8 @@ bool char_to_utf8(uint16_t code, std::string& out) {
   return from_sjis().convert(bytes, 2, out);
 }
 
-// Length of the UTF-8 sequence that starts with b, 0 for a byte that cannot
-// start one.
+}  // namespace
+
 int utf8_length(uint8_t b) {
   if (b < 0x80) return 1;
   if (b >= 0xC2 && b <= 0xDF) return 2;
@@ -109,8 +109,6 @@ int utf8_length(uint8_t b) {
   if (b >= 0xF0 && b <= 0xF4) return 4;
   return 0;
 }
-
-}  // namespace
 
 bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 

@@ -6,6 +6,10 @@
 
 namespace pc98 {
 
+// Length of the UTF-8 sequence that starts with b, 0 for a byte that cannot
+// start one.
+int utf8_length(uint8_t b);
+
 bool sjis_is_lead(uint8_t b);   // 0x81..0x9F, 0xE0..0xFC
 bool sjis_is_trail(uint8_t b);  // 0x40..0x7E, 0x80..0xFC
 uint16_t sjis_to_jis_code(uint16_t sjis);  // lead byte high, trail low
