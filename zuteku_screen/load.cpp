@@ -80,11 +80,17 @@ int command_load(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
 
-  SDL_Surface* loaded = IMG_Load(image_path);
-  if (loaded == nullptr) refuse("cannot read the picture %s: %s", image_path, IMG_GetError());
-  SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (image == nullptr) refuse("cannot convert the picture %s: %s", image_path, SDL_GetError());
+  SDL_Surface* image = IMG_Load(image_path);
+  if (image == nullptr) refuse("cannot read the picture %s: %s", image_path, IMG_GetError());
+  // A picture of up to 256 colours is taken through its palette (each entry
+  // worked out once); any other is converted to 8-bit RGBA first.
+  const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
+  if (palette == nullptr) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(image);
+    if (converted == nullptr) refuse("cannot convert the picture %s: %s", image_path, SDL_GetError());
+    image = converted;
+  }
 
   // Which bits of the planes the picture covers and what they become,
   // worked out before the screen is touched.
@@ -97,33 +103,53 @@ int command_load(int argc, char** argv) {
   std::vector<uint8_t> value(pc98::kPlanesBytes, 0);
   const long dark_below = threshold * 2550;  // luminance x 1000 against N% of 255
   const bool light_set = mapping == Mapping::light_set;
+  auto colour_of = [&](int r, int g, int b, int a) -> uint8_t {
+    if (mapping == Mapping::colours) return nearest_colour(over(r, a, 0), over(g, a, 0), over(b, a, 0));
+    const long lum = 299L * over(r, a, 255) + 587L * over(g, a, 255) + 114L * over(b, a, 255);
+    return (lum < dark_below) != light_set ? 15 : 0;
+  };
+  uint8_t by_index[256] = {};
+  if (palette != nullptr) {
+    Uint32 key = 0;
+    const bool keyed = SDL_GetColorKey(image, &key) == 0;
+    for (int i = 0; i < palette->ncolors && i < 256; ++i) {
+      const SDL_Color& e = palette->colors[i];
+      by_index[i] = colour_of(e.r, e.g, e.b, keyed && key == static_cast<Uint32>(i) ? 0 : e.a);
+    }
+  }
   SDL_LockSurface(image);
   uint8_t colour_row[pc98::kScreenWidth];
   for (long sy = y0; sy < y1; ++sy) {
     // The colours of the row's covered dots first, then the plane bits.
-    const uint8_t* p = static_cast<const uint8_t*>(image->pixels) + (sy - at_y) * image->pitch + (x0 - at_x) * 4;
+    const uint8_t* row = static_cast<const uint8_t*>(image->pixels) + (sy - at_y) * image->pitch;
     const int n = static_cast<int>(x1 - x0);
-    if (mapping == Mapping::colours) {
-      for (int i = 0; i < n; ++i, p += 4) {
-        colour_row[i] = nearest_colour(over(p[0], p[3], 0), over(p[1], p[3], 0), over(p[2], p[3], 0));
-      }
+    if (palette != nullptr) {
+      const uint8_t* p = row + (x0 - at_x);
+      for (int i = 0; i < n; ++i) colour_row[i] = by_index[p[i]];
     } else {
-      for (int i = 0; i < n; ++i, p += 4) {
-        const long lum = 299L * over(p[0], p[3], 255) + 587L * over(p[1], p[3], 255) + 114L * over(p[2], p[3], 255);
-        colour_row[i] = (lum < dark_below) != light_set ? 15 : 0;
-      }
+      const uint8_t* p = row + (x0 - at_x) * 4;
+      for (int i = 0; i < n; ++i, p += 4) colour_row[i] = colour_of(p[0], p[1], p[2], p[3]);
     }
+    // Eight dots make a byte of each plane: gather them, then store once.
     const size_t row_offset = static_cast<size_t>(sy) * 80;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n;) {
       const int sx = static_cast<int>(x0) + i;
       const size_t offset = row_offset + static_cast<size_t>(sx >> 3);
-      const uint8_t mask = static_cast<uint8_t>(0x80u >> (sx & 7));
-      const uint8_t c = colour_row[i];
-      covered[offset] |= mask;
-      value[offset] |= mask & -(c & 1);
-      value[offset + pc98::kPlaneBytes] |= mask & -((c >> 1) & 1);
-      value[offset + 2 * pc98::kPlaneBytes] |= mask & -((c >> 2) & 1);
-      value[offset + 3 * pc98::kPlaneBytes] |= mask & -((c >> 3) & 1);
+      uint8_t cov = 0, v0 = 0, v1 = 0, v2 = 0, v3 = 0;
+      for (int bit = sx & 7; bit < 8 && i < n; ++bit, ++i) {
+        const uint8_t mask = static_cast<uint8_t>(0x80u >> bit);
+        const uint8_t c = colour_row[i];
+        cov |= mask;
+        v0 |= mask & -(c & 1);
+        v1 |= mask & -((c >> 1) & 1);
+        v2 |= mask & -((c >> 2) & 1);
+        v3 |= mask & -((c >> 3) & 1);
+      }
+      covered[offset] = cov;
+      value[offset] = v0;
+      value[offset + pc98::kPlaneBytes] = v1;
+      value[offset + 2 * pc98::kPlaneBytes] = v2;
+      value[offset + 3 * pc98::kPlaneBytes] = v3;
     }
   }
   SDL_UnlockSurface(image);

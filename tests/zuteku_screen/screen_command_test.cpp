@@ -115,6 +115,30 @@ TEST(ScreenLoad, OtherFormats) {
   }
 }
 
+// Pictures of a palette with a transparent entry, as GIF and as an 8-bit
+// PNG: transparent counts as light.
+TEST(ScreenLoad, PaletteWithTransparency) {
+  TempDir dir;
+  write_png(dir.file("t.png"), 3, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}});
+  for (const char* target : {"t.gif", "PNG8:t8.png"}) {
+    SCOPED_TRACE(target);
+    const std::string name = std::string(target).substr(std::string(target).find(':') + 1);
+    const std::string prefix = std::string(target).find(':') == std::string::npos ? "" : "PNG8:";
+    ASSERT_EQ(std::system(("convert '" + dir.file("t.png") + "' '" + prefix + dir.file(name) + "'").c_str()), 0);
+    for (bool light : {false, true}) {
+      std::vector<std::string> args = {"load", dir.file(name), "--at", "5,6"};
+      if (light) args.push_back("--light");
+      RunResult r = zs(args, busy_picture());
+      EXPECT_EQ(r.status, 0) << r.err;
+      ScreenImage expected = busy_picture();
+      expected.set(5, 6, light ? 0 : 15);
+      expected.set(6, 6, light ? 15 : 0);
+      expected.set(7, 6, light ? 15 : 0);
+      EXPECT_TRUE(r.screen.same_picture(expected)) << (light ? "--light" : "");
+    }
+  }
+}
+
 TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
   TempDir dir;
   write_png(dir.file("b.png"), 4, 3, std::vector<Rgba>(12, {0, 0, 0, 255}));
