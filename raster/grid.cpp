@@ -7,7 +7,14 @@
 
 void dotted_hline(int16_t y, ColourIndex colour, int16_t step) {
   if (step < 1) return;  // no dots rather than an endless walk
-  for (int x = 0; x < kScreenW; x += step) xor_pixel(static_cast<int16_t>(x), y, colour);
+  // The dots x = 0, step, 2 step, ... gathered eight screen dots at a time:
+  // the same flips as one xor_pixel per dot, in far fewer memory writes.
+  int x = 0;
+  for (int x0 = 0; x0 < kScreenW; x0 += 8) {
+    uint8_t dots = 0;
+    for (; x < x0 + 8 && x < kScreenW; x += step) dots |= static_cast<uint8_t>(0x80u >> (x - x0));
+    xor_dots(static_cast<int16_t>(x0), y, dots, colour);
+  }
 }
 
 void dotted_vline(int16_t x, ColourIndex colour, int16_t step) {

@@ -98,6 +98,23 @@ inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour) {
   }
 }
 
+// Flips, like xor_pixel, every dot of row y whose bit is set in `dots`, in
+// the eight dots x0..x0+7 of one plane byte (x0 a multiple of 8, bit 0x80 the
+// leftmost dot). For drawing many dots of one row at once.
+inline void xor_dots(int16_t x0, int16_t y, uint8_t dots, ColourIndex colour) {
+  using namespace graphics_detail;
+  if (!on_screen(x0, y) || dots == 0) return;
+  const int offset = y * kRowBytes + (x0 >> 3);
+  uint8_t* p = plane0() + offset;
+  uint8_t* f = flips + offset;
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    if (colour & (1 << k)) {
+      p[k * kPlane] ^= dots;
+      f[k * kPlane] |= dots;
+    }
+  }
+}
+
 inline int test_pixel(int16_t x, int16_t y) {
   using namespace graphics_detail;
   if (!on_screen(x, y)) return 0;

@@ -2,6 +2,10 @@
 // the picture back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "raster/grid.h"
 #include "tests/raster/dots.h"
 #include "tests/support/harness.h"
@@ -110,6 +114,26 @@ TEST_F(Grid, DottedLines) {
   EXPECT_EQ(snapshot().colour(638, 7), 0);
   EXPECT_EQ(snapshot().colour(0, 7), 6);
   EXPECT_EQ(snapshot().colour(5, 300), 1);
+}
+
+// The dotted row is drawn a byte at a time; it must flip exactly the dots,
+// and record exactly the flips, of one xor_pixel per dot.
+TEST_F(Grid, DottedRowMatchesDotByDotForEveryStep) {
+  for (int step = 1; step <= 17; ++step) {
+    fill_pattern();
+    const Planes start = snapshot();
+    std::memset(pc98::gvram_flip_log(0), 0, pc98::kPlaneBytes * pc98::kPlaneCount);
+    for (int x = 0; x < 640; x += step) xor_pixel(static_cast<int16_t>(x), 33, 11);
+    const Planes by_dots = snapshot();
+    const std::vector<uint8_t> flips_by_dots(pc98::gvram_flip_log(0),
+                                             pc98::gvram_flip_log(0) + pc98::kPlaneBytes * pc98::kPlaneCount);
+    restore(start);
+    std::memset(pc98::gvram_flip_log(0), 0, pc98::kPlaneBytes * pc98::kPlaneCount);
+    dotted_hline(33, 11, static_cast<int16_t>(step));
+    EXPECT_TRUE(snapshot() == by_dots) << "step " << step;
+    EXPECT_TRUE(std::equal(flips_by_dots.begin(), flips_by_dots.end(), pc98::gvram_flip_log(0)))
+        << "step " << step;
+  }
 }
 
 TEST_F(Grid, NonPositiveSpacingOrStepDrawsNothing) {
