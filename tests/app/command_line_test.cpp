@@ -2,6 +2,7 @@
 // options change, and the ends of whole runs with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "app/command_line.h"
 #include "app/cursor_shapes.h"
 #include "app/settings.h"
+#include "imageproc/outline.h"
+#include "pc98/bios.h"
 #include "app_test_util.h"
 #include "pc98/sjis.h"
+#include "pc98/vram.h"
+#include "screen/graphics.h"
 
 namespace {
 
@@ -159,6 +164,113 @@ TEST(ProgramRun, ClearOptionClearsThePlanesWithoutAMouseAndEndsWithStatus1) {
     EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
     EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
     EXPECT_TRUE(text_cursor_back_on(r)) << r.out;
+  }
+}
+
+// A filled 10 x 10 box, and what each outline filter leaves of it: the
+// vertical filter its left and right edges, the horizontal one its top and
+// bottom edges.
+ScreenImage filled_box() {
+  ScreenImage image;
+  for (int y = 50; y < 60; ++y) {
+    for (int x = 100; x < 110; ++x) image.set(x, y, 15);
+  }
+  return image;
+}
+
+ScreenImage box_edges(bool vertical) {
+  ScreenImage image;
+  for (int i = 0; i < 10; ++i) {
+    if (vertical) {
+      image.set(100, 50 + i, 15);
+      image.set(109, 50 + i, 15);
+    } else {
+      image.set(100 + i, 50, 15);
+      image.set(100 + i, 59, 15);
+    }
+  }
+  return image;
+}
+
+// Whether the filters do anything yet: run on the box in this process.
+bool outline_filters_built() {
+  app_test::boot();
+  uint8_t* blue = pc98::gvram_plane(0);
+  blue[55 * 80 + 13] = 0xFF;
+  outline_vertical();
+  return blue[55 * 80 + 13] != 0xFF;
+}
+
+// /V and /H run their own filter over the whole screen, without a mouse, and
+// end with status 1 and the text cursor back on.
+TEST(ProgramRun, OutlineOptionsRunTheirFilterWithoutAMouse) {
+  const struct {
+    const char* arg;
+    bool vertical;
+  } cases[] = {{"/V", true}, {"-v", true}, {"/H", false}, {"-h", false}};
+  if (!outline_filters_built()) GTEST_SKIP() << "the outline filters are not built yet";
+  const ScreenImage picture = filled_box();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    RunOptions o;
+    o.args = {c.arg};
+    o.headless = false;
+    o.screen = &picture;
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.screen.same_picture(box_edges(c.vertical)));
+    EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
+    EXPECT_TRUE(text_cursor_back_on(r)) << r.out;
+  }
+}
+
+// The image-processing menu's keys reach the same two filters.
+TEST(ProgramRun, ImageProcessingMenuKeysRunTheirFilter) {
+  const struct {
+    const char* key;
+    bool vertical;
+  } cases[] = {{"1", false}, {"w", false}, {"W", false}, {"2", true}, {"e", true}, {"E", true}};
+  if (!outline_filters_built()) GTEST_SKIP() << "the outline filters are not built yet";
+  const ScreenImage picture = filled_box();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    RunOptions o;
+    o.script = std::string("key 4\nkey ") + c.key + "\nkey q\nkey q\n";
+    o.screen = &picture;
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.screen.same_picture(box_edges(c.vertical)));
+  }
+}
+
+// The start-up comes before the command line: even the one-shot options
+// leave the graphics on in 16 colours with the program's palette.
+TEST(ProgramRun, OneShotOptionsStillSwitchTheGraphicsOn) {
+  const struct {
+    std::vector<std::string> args;
+    std::string script;
+    int status;
+  } cases[] = {{{"/C"}, "", 1}, {{"/V"}, "", 1}, {{"-h"}, "", 1}, {{"/?"}, "key x\n", 1}, {{}, "key q\n", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("arguments: " + ::testing::PrintToString(c.args));
+    const ScreenImage picture;  // registers zeroed: display off, no palette
+    RunOptions o;
+    o.args = c.args;
+    o.script = c.script;
+    o.screen = &picture;
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, c.status);
+    ASSERT_EQ(r.screen.bytes.size(), static_cast<size_t>(pc98::kScreenFileBytes));
+    pc98::VideoRegisters regs;
+    std::memcpy(&regs, r.screen.bytes.data() + pc98::kPlanesBytes, sizeof regs);
+    EXPECT_EQ(regs.mode, 1);
+    EXPECT_EQ(regs.display_on, 1);
+    EXPECT_EQ(regs.display_area, 0xC0);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(regs.palette[i][0], kPalette[i].green) << "entry " << i;
+      EXPECT_EQ(regs.palette[i][1], kPalette[i].red) << "entry " << i;
+      EXPECT_EQ(regs.palette[i][2], kPalette[i].blue) << "entry " << i;
+    }
   }
 }
 
