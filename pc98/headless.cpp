@@ -73,19 +73,20 @@ class HeadlessBackend : public Backend {
     switch (item.kind) {
       case ScriptItem::Kind::Key: {
         InputEvent e;
-    e.type = InputEvent::Type::KeyByte;
+        e.type = InputEvent::Type::KeyByte;
         e.byte = item.byte;
         e.with_held = true;
         e.held = item.held;
+        e.lines_before = m.lines_typed;
         m.events.push_back(e);
         break;
       }
       case ScriptItem::Kind::Type:
-        m.typed_lines.push_back(item.text);
+        m.type_line(item.text);
         break;
       case ScriptItem::Kind::Hold: {
         InputEvent e;
-    e.type = InputEvent::Type::HeldSet;
+        e.type = InputEvent::Type::HeldSet;
         e.held = item.held;
         m.events.push_back(e);
         break;

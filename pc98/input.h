@@ -32,6 +32,7 @@ struct InputEvent {
   uint8_t byte = 0;
   bool with_held = false;  // KeyByte: `held` becomes the held set when getch returns it
   std::bitset<128> held;
+  uint64_t lines_before = 0;  // KeyByte: typed lines queued before this key (Machine::lines_typed)
 };
 
 class MouseDriver {
@@ -63,6 +64,9 @@ struct KeyPress {
   uint8_t byte;
   bool sets_held = false;
   std::bitset<128> held;
+  // How many typed lines had been queued before this key: a line read takes
+  // whichever of the two came first.
+  uint64_t lines_before = 0;
 };
 
 struct Keyboard {

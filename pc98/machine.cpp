@@ -109,6 +109,7 @@ void Machine::boot(const BootOptions& options) {
   m->mouse = MouseDriver{};
   m->events.clear();
   m->typed_lines.clear();
+  m->lines_typed = 0;
   m->flip_log.fill(0);
   m->throw_when_used_up = options.throw_when_used_up;
 
@@ -161,9 +162,12 @@ void Machine::console_write(const char* data, size_t n) {
 void Machine::drain_key_events() {
   for (auto it = events.begin(); it != events.end();) {
     switch (it->type) {
-      case InputEvent::Type::KeyByte:
-        keyboard.buffer.push_back(it->with_held ? KeyPress(it->byte, it->held) : KeyPress(it->byte));
+      case InputEvent::Type::KeyByte: {
+        KeyPress k = it->with_held ? KeyPress(it->byte, it->held) : KeyPress(it->byte);
+        k.lines_before = it->lines_before;
+        keyboard.buffer.push_back(k);
         break;
+      }
       case InputEvent::Type::KeyDown:
         if (it->key < 128) keyboard.held.set(it->key);
         break;
@@ -194,11 +198,21 @@ int Machine::read_key() {
   }
 }
 
+void Machine::type_line(const std::string& text) {
+  typed_lines.push_back(text);
+  ++lines_typed;
+}
+
 std::string Machine::read_line() {
   std::string line;
   for (;;) {
     drain_key_events();
-    if (!keyboard.buffer.empty()) {
+    // The next input in the order it came: a key queued after the oldest
+    // waiting typed line waits behind that line.
+    const uint64_t oldest_line = lines_typed - typed_lines.size();
+    const bool line_first =
+        !typed_lines.empty() && !keyboard.buffer.empty() && keyboard.buffer.front().lines_before > oldest_line;
+    if (!keyboard.buffer.empty() && !line_first) {
       KeyPress k = keyboard.buffer.front();
       keyboard.buffer.pop_front();
       if (k.sets_held) keyboard.held = k.held;

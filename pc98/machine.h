@@ -55,6 +55,7 @@ class Machine {
   FontRom font;
   std::deque<InputEvent> events;  // filled by the backend, drained by the calls below
   std::deque<std::string> typed_lines;  // whole lines typed (the script's "type")
+  uint64_t lines_typed = 0;  // lines ever queued through type_line
   std::unique_ptr<Backend> backend;
   std::array<uint8_t, kPlanesBytes> flip_log{};
   bool throw_when_used_up = false;
@@ -67,6 +68,8 @@ class Machine {
   void drain_key_events();
   int read_key();                // getch
   std::string read_line();       // one typed line with its '\n', echoed
+  // Queues a whole typed line, in order with the keys queued around it.
+  void type_line(const std::string& text);
   // The script is used up: exit with kExitScriptUsedUp (or throw).
   [[noreturn]] void input_used_up();
 };

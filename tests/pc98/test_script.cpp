@@ -243,6 +243,19 @@ TEST(ScriptTimeline, TypedLinePassedByAKeyReadWaitsForTheLineRead) {
   EXPECT_STREQ(buf, "later\n");
 }
 
+TEST(ScriptTimeline, KeysPassedAfterATypedLineWaitBehindIt) {
+  // Both are passed by the second poll; the line reads take them in the
+  // order of the script.
+  boot_in_process("mouse 1 1\ntype first\nkeys xy\nkey ENTER\nmouse 2 2\n");
+  poll();
+  poll();
+  char buf[32];
+  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
+  EXPECT_STREQ(buf, "first\n");
+  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
+  EXPECT_STREQ(buf, "xy\n");
+}
+
 TEST(ScriptTimeline, UsedUpOnEveryKindOfInput) {
   boot_in_process("");
   EXPECT_THROW(getch(), pc98::ScriptUsedUp);
