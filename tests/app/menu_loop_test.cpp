@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/menu.h"
 #include "app/menu_loop.h"
@@ -140,6 +141,45 @@ TEST(MainMenu, ListsItsItems) {
   };
   for (int i = 0; i < 10; ++i) {
     EXPECT_NE(testing_support::text_row(1 + i).find(items[i]), std::string::npos) << testing_support::text_row(1 + i);
+  }
+}
+
+// Every submenu: its title and items row by row, in the submenu style
+// (reverse magenta), the main menu in reverse green.
+TEST(Menus, TitlesAndItemsInTheirStyle) {
+  const struct {
+    const char* name;
+    void (*menu)();
+    uint8_t colour;
+    std::vector<std::string> rows;  // title, then the items
+  } cases[] = {
+      {"main", main_menu, 4,
+       {"【メニュー】", "1  ...図==>データ 作成", "2  ...データ==>図 復元", "3  ...図形描画・編集", "4  ...画像処理",
+        "5  ...グラフ描画", "6  ...全図形消去", "7  ...変更オプション", "8  ...ＭＳ－ＤＯＳ", "ESC...終了"}},
+      {"restore", restore_menu, 3, {"《データ==>図 復元》", "1  ...データ ==> 図", "2  ...ＭＳ－ＤＯＳ", "ESC...メニューへ"}},
+      {"draw", draw_menu, 3,
+       {"《図形描画・編集》", "1  ...自由曲線描画", "2  ...直線描画", "3  ...箱型枠描画", "4  ...箱型塗り潰し",
+        "5  ...円描画", "6  ...虫めがね", "7  ...箱型消去", "8  ...方眼設定(ﾄｸﾞﾙ)", "ESC...メニューへ"}},
+      {"imageproc", imageproc_menu, 3, {"《画像処理》", "1  ...横方向", "2  ...縦方向", "ESC...メニューへ"}},
+      {"graph", graph_menu, 3,
+       {"《グラフ描画》", "1  ...折れ線グラフ描画", "2  ...相関図描画", "3  ...ＭＳ－ＤＯＳ", "ESC...メニューへ"}},
+      {"options", options_menu, 3,
+       {"《変更オプション》", "1 ...カーソル形状変更", "2 ...カーソル色変更", "3 ...方眼幅変更", "4 ...メニュー位置変更",
+        "ESC...メニューへ"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_test::boot();
+    EXPECT_THROW(c.menu(), pc98::ScriptUsedUp);  // drawn, waiting for a key
+    const std::string title_row = testing_support::text_row(1);
+    EXPECT_NE(title_row.find(c.rows[0]), std::string::npos) << title_row;
+    for (size_t i = 1; i < c.rows.size(); ++i) {
+      // The vertical edge (two columns), then the item from column 3.
+      const std::string row = testing_support::text_row(static_cast<int>(1 + i));
+      EXPECT_TRUE(row.starts_with("│" + c.rows[i])) << row;
+      EXPECT_EQ(app_test::cell(3, static_cast<int>(1 + i)).attr, app_test::reverse(c.colour)) << row;
+    }
+    EXPECT_EQ(app_test::cell(1, static_cast<int>(1 + c.rows.size())).code, app_test::code_of("\x86\xb9"));
   }
 }
 

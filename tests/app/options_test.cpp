@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/cursor_shapes.h"
 #include "app/menu.h"
@@ -91,10 +92,13 @@ TEST(OptionChoices, ChoicesAreDrawnInCyanAtTheMenuPosition) {
     const char* title;
     int items;
     int width;  // the widest of title and items, in bytes
-  } cases[] = {{choose_cursor_shape, "〔カーソル形状変更〕", 9, 20},
-               {choose_cursor_colour, "〔カーソル色変更〕", 3, 18},
-               {choose_grid_spacing, "〔方眼幅変更〕", 3, 14},
-               {choose_menu_position, "〔メニュー位置変更〕", 6, 20}};
+    std::vector<std::string> texts;  // the items' texts from the first row on
+  } cases[] = {{choose_cursor_shape, "〔カーソル形状変更〕", 9, 20,
+                {"1 ...？", "2 ...トカゲ", "3 ...カエル", "4 ...指", "5 ...足", "6 ...人", "7 ...走る人", "8 ...怪獣",
+                 "9 ...女の子"}},
+               {choose_cursor_colour, "〔カーソル色変更〕", 3, 18, {"1 ...青", "2 ...赤", "3 ...緑"}},
+               {choose_grid_spacing, "〔方眼幅変更〕", 3, 14, {"1 ...10 ﾄﾞｯﾄ", "2 ...20 ﾄﾞｯﾄ", "3 ...40 ﾄﾞｯﾄ"}},
+               {choose_menu_position, "〔メニュー位置変更〕", 6, 20, {"以下から番号で指定"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     app_test::boot();
@@ -106,6 +110,10 @@ TEST(OptionChoices, ChoicesAreDrawnInCyanAtTheMenuPosition) {
     EXPECT_EQ(cell(c.width + 3, 15).code, code_of("\x86\xa5"));  // right edge after W columns
     EXPECT_EQ(cell(c.width + 5, 15).attr, reverse(1));           // the shadow
     EXPECT_EQ(cell(1, 14 + c.items + 1).code, code_of("\x86\xb9"));
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      const std::string row = testing_support::text_row(15 + static_cast<int>(i));
+      EXPECT_TRUE(row.starts_with("│" + c.texts[i])) << row;
+    }
   }
 }
 
