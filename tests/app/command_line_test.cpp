@@ -314,7 +314,9 @@ TEST(ProgramRun, LeavingTheMainMenuEndsWithStatus0) {
     SCOPED_TRACE(script);
     RunOptions o;
     o.script = script;
-    EXPECT_EQ(run_program(o).status, 0);
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.text.find(kMainTitle), std::string::npos) << r.text;  // the menu is cleared away
   }
 }
 

@@ -154,6 +154,18 @@ TEST(DosShell, TextCursorIsOnForTheShellAndOffAfterIt) {
   EXPECT_FALSE(pc98::Machine::get().text.cursor_visible);
 }
 
+// The shell gets a cleared text screen: what was there before is gone, its
+// own output is what shows.
+TEST(DosShell, ShellStartsOnAClearedTextScreen) {
+  ShellSetting shell("/bin/sh");
+  app_test::boot("type echo from the shell\ntype exit\n");
+  pc98::Machine::get().console.write("\033[20;1Hleft over");
+  dos_shell();
+  const std::string text = testing_support::text_dump();
+  EXPECT_EQ(text.find("left over"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfrom the shell"), std::string::npos) << text;
+}
+
 TEST(DosShell, MenusThatOfferTheShellStartIt) {
   const struct {
     const char* name;
