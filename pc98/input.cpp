@@ -48,8 +48,9 @@ void MouseDriver::poll(std::deque<InputEvent>& events, int& out_x, int& out_y, b
 }
 
 void MouseDriver::apply_pointer(int nx, int ny) {
-  x = std::clamp(nx, min_x, max_x);
-  y = std::clamp(ny, min_y, max_y);
+  // Within the range, and never off the screen, whatever range was set.
+  x = std::clamp(std::clamp(nx, min_x, max_x), 0, 639);
+  y = std::clamp(std::clamp(ny, min_y, max_y), 0, 399);
 }
 
 void MouseDriver::set_range_x(int lo, int hi) {

@@ -378,8 +378,8 @@ class WindowBackend : public Backend {
     c.hot_row = m.mouse.hot_row;
     c.colour = m.mouse.colour;
     // The driver draws the cursor where the pointer is now, within its range.
-    c.x = std::clamp(pointer_x_, m.mouse.min_x, m.mouse.max_x);
-    c.y = std::clamp(pointer_y_, m.mouse.min_y, m.mouse.max_y);
+    c.x = std::clamp(std::clamp(pointer_x_, m.mouse.min_x, m.mouse.max_x), 0, kScreenWidth - 1);
+    c.y = std::clamp(std::clamp(pointer_y_, m.mouse.min_y, m.mouse.max_y), 0, kScreenHeight - 1);
     return c;
   }
 

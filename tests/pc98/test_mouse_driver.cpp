@@ -140,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MouseRange,
                                            RangeCase{100, 200, 50, 60, 150, 55, 150, 55},
                                            RangeCase{100, 200, 50, 60, 201, 49, 200, 50},
                                            RangeCase{200, 100, 60, 50, 0, 0, 100, 50},   // given reversed
-                                           RangeCase{300, 300, 10, 10, 5, 500, 300, 10}));
+                                           RangeCase{300, 300, 10, 10, 5, 500, 300, 10},
+                                           // a range wider than the screen still keeps it on the screen
+                                           RangeCase{-50, 900, -20, 500, 800, -30, 639, 0},
+                                           RangeCase{-50, 900, -20, 500, -40, 450, 0, 399}));
 
 TEST(MouseDriver, NewRangeMovesThePointerInside) {
   MouseDriver d;
