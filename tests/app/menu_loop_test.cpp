@@ -122,6 +122,17 @@ TEST(MainMenu, KeysLeadToTheirEntries) {
   }
 }
 
+// The restore menu's first entry asks for the sprite data file.
+TEST(RestoreMenu, KeyOneAsksForTheDataFile) {
+  for (const char* script : {"key 1", "key w", "key W"}) {
+    SCOPED_TRACE(script);
+    app_test::boot(script);
+    EXPECT_THROW(restore_menu(), pc98::ScriptUsedUp);  // waiting for the file name
+    EXPECT_NE(testing_support::text_dump().find("データファイル名を入力して下さい。"), std::string::npos)
+        << testing_support::text_dump();
+  }
+}
+
 TEST(MainMenu, KeyOneStartsRegionCaptureWithTheMouseCursorShown) {
   for (const char* script : {"key 1", "key w", "key W"}) {
     SCOPED_TRACE(script);
