@@ -73,6 +73,8 @@ TEST(Banner, BlocksOverlapDiagonallyInTheirColoursUnderTheTitle) {
   const std::string row10 = testing_support::text_row(10);
   EXPECT_NE(row10.find(" 使い方を示します。何かキーを押して下さい。"), std::string::npos);
   EXPECT_EQ(cell(10, 10).attr, reverse(3) | pc98::kAttrBlink);
+  EXPECT_EQ(cell(59, 10).attr, reverse(3) | pc98::kAttrBlink);  // 50 columns here too
+  EXPECT_EQ(cell(60, 10).attr, reverse(2));
   EXPECT_FALSE(pc98::Machine::get().text.cursor_visible);
 }
 
