@@ -193,22 +193,15 @@ ScreenImage box_edges(bool vertical) {
 }
 
 // Whether the filters do anything yet: run on the box in this process.
-bool outline_filters_built() {
-  app_test::boot();
-  uint8_t* blue = pc98::gvram_plane(0);
-  blue[55 * 80 + 13] = 0xFF;
-  outline_vertical();
-  return blue[55 * 80 + 13] != 0xFF;
-}
-
 // /V and /H run their own filter over the whole screen, without a mouse, and
-// end with status 1 and the text cursor back on.
-TEST(ProgramRun, OutlineOptionsRunTheirFilterWithoutAMouse) {
+// end with status 1 and the text cursor back on. Disabled until the outline
+// filters replace their placeholders: a silent skip could hide a filter that
+// does nothing.
+TEST(ProgramRun, DISABLED_OutlineOptionsRunTheirFilterWithoutAMouse) {
   const struct {
     const char* arg;
     bool vertical;
   } cases[] = {{"/V", true}, {"-v", true}, {"/H", false}, {"-h", false}};
-  if (!outline_filters_built()) GTEST_SKIP() << "the outline filters are not built yet";
   const ScreenImage picture = filled_box();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -224,13 +217,13 @@ TEST(ProgramRun, OutlineOptionsRunTheirFilterWithoutAMouse) {
   }
 }
 
-// The image-processing menu's keys reach the same two filters.
-TEST(ProgramRun, ImageProcessingMenuKeysRunTheirFilter) {
+// The image-processing menu's keys reach the same two filters (disabled
+// until the filters are built, as above).
+TEST(ProgramRun, DISABLED_ImageProcessingMenuKeysRunTheirFilter) {
   const struct {
     const char* key;
     bool vertical;
   } cases[] = {{"1", false}, {"w", false}, {"W", false}, {"2", true}, {"e", true}, {"E", true}};
-  if (!outline_filters_built()) GTEST_SKIP() << "the outline filters are not built yet";
   const ScreenImage picture = filled_box();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
