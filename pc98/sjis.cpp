@@ -43,14 +43,17 @@ class Converter {
   iconv_t cd_;
 };
 
+// One converter each per thread, never destroyed: the text screen is still
+// written out in UTF-8 by the handlers that run at exit, after thread-local
+// and static objects may already be gone.
 Converter& from_sjis() {
-  thread_local Converter c("UTF-8", "CP932");
-  return c;
+  thread_local Converter* c = new Converter("UTF-8", "CP932");
+  return *c;
 }
 
 Converter& to_sjis() {
-  thread_local Converter c("CP932", "UTF-8");
-  return c;
+  thread_local Converter* c = new Converter("CP932", "UTF-8");
+  return *c;
 }
 
 // The NEC ruled-line pieces the program draws its frames with.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "pc98/sjis.h"
@@ -119,3 +120,20 @@ TEST(SjisBytes, LeadAndTrailRanges) {
 }
 
 }  // namespace
+
+// The machine writes the text screen out in UTF-8 from its exit handler, after
+// the converters have been used: they must still work then.
+TEST(SjisAtExit, ConvertersStillWorkInExitHandlers) {
+  EXPECT_EXIT(
+      {
+        (void)pc98::sjis_to_utf8("\x82\xA0");
+        (void)pc98::utf8_to_sjis("\xE3\x81\x82");
+        std::atexit([] {
+          const bool ok = pc98::sjis_to_utf8("\x82\xA0") == "\xE3\x81\x82" &&
+                          pc98::utf8_to_sjis("\xE3\x81\x82") == "\x82\xA0";
+          std::_Exit(ok ? 7 : 8);
+        });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
