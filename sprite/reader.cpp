@@ -3,7 +3,9 @@
 #include "sprite/reader.h"
 
 #include <stdio_ext.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,16 +74,21 @@ void read_file_name(char (&name)[kFileNameChars + 1]) {
   name[n] = '\0';
 }
 
-// Opens the file for reading; a directory counts as not there.
+// Opens the file for reading; a directory, a named pipe or a socket counts
+// as not there. The open does not wait: a pipe without a writer would
+// otherwise hold the program, and the picture is read twice anyway.
 FILE* open_sprite_file(const char* name) {
   if (name[0] == '\0') return nullptr;
-  FILE* f = std::fopen(name, "r");
-  if (f == nullptr) return nullptr;
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    close(fd);
     return nullptr;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, "r");
+  if (f == nullptr) close(fd);
   return f;
 }
 

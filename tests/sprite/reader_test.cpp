@@ -115,9 +115,10 @@ TEST(Reader, NotFoundHandling) {
   const std::string long_name = std::string(25, 'a');
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.file("apipe").c_str(), 0644), 0);  // opening it must not wait for a writer
   write_file(dir.file(long_name), ":B|\r\n");  // too long for the name buffer
-  for (const std::string& name : {std::string("missing.tex"), std::string("adir"), std::string(""), long_name,
-                                 std::string(700, 'a')}) {
+  for (const std::string& name : {std::string("missing.tex"), std::string("adir"), std::string("apipe"),
+                                 std::string(""), long_name, std::string(700, 'a')}) {
     SCOPED_TRACE("name '" + name + "'");
     const ScreenImage picture = transform_picture();
     // The script ends while the message waits for its key.
