@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/harness.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,15 +17,7 @@ namespace {
 
 using pc98::Pixel;
 
-const pc98::FontRom& font() {
-  static pc98::FontRom rom;
-  static bool ok = [] {
-    std::string error;
-    return rom.load(error);
-  }();
-  EXPECT_TRUE(ok);
-  return rom;
-}
+const pc98::FontRom& font() { return testing_support::loaded_font_rom(); }
 
 // The program's palette: green, red, blue levels.
 const uint8_t kPalette[16][3] = {

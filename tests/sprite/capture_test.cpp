@@ -16,14 +16,6 @@ using namespace sprite_test;
 
 namespace {
 
-RunResult run_in(const TempDir& dir, const std::string& script, const ScreenImage& picture) {
-  RunOptions o;
-  o.script = script;
-  o.screen = &picture;
-  o.cwd = dir.path();
-  return run_program(o);
-}
-
 const std::string kQuit = "key q\n";
 
 TEST(Capture, WorkedExampleAsIsAndRotated) {

@@ -14,14 +14,6 @@ using namespace sprite_test;
 
 namespace {
 
-RunResult run_in(const TempDir& dir, const std::string& script, const ScreenImage& picture) {
-  RunOptions o;
-  o.script = script;
-  o.screen = &picture;
-  o.cwd = dir.path();
-  return run_program(o);
-}
-
 // Main menu 2, restore menu 1, the file name.
 std::string read_file_named(const std::string& name) { return "key 2\nkey 1\ntype " + name + "\n"; }
 

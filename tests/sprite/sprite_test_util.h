@@ -78,4 +78,14 @@ inline testing_support::ScreenImage transform_picture() {
   return s;
 }
 
+// The whole program on the headless machine, in dir, from picture.
+inline testing_support::RunResult run_in(const testing_support::TempDir& dir, const std::string& script,
+                                         const testing_support::ScreenImage& picture) {
+  testing_support::RunOptions o;
+  o.script = script;
+  o.screen = &picture;
+  o.cwd = dir.path();
+  return testing_support::run_program(o);
+}
+
 }  // namespace sprite_test

@@ -299,4 +299,14 @@ void write_file(const std::string& path, const std::string& bytes) {
   if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
+const pc98::FontRom& loaded_font_rom() {
+  static pc98::FontRom rom;
+  static bool ok = [] {
+    std::string error;
+    return rom.load(error);
+  }();
+  EXPECT_TRUE(ok);
+  return rom;
+}
+
 }  // namespace testing_support

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pc98/font_rom.h"
+
 namespace testing_support {
 
 // A fresh temporary directory, removed when the object goes.
@@ -66,6 +68,10 @@ std::string text_dump();
 
 // Shift-JIS bytes of a UTF-8 literal, for comparing with what the program prints.
 std::string sjis(const std::string& utf8);
+
+// The font ROM of the system's fonts, loaded once (the test fails when it
+// cannot be loaded).
+const pc98::FontRom& loaded_font_rom();
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

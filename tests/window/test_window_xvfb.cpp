@@ -193,15 +193,7 @@ bool parse_ppm(const std::string& data, Shot& shot) {
   return true;
 }
 
-const pc98::FontRom& font() {
-  static pc98::FontRom rom;
-  static bool ok = [] {
-    std::string error;
-    return rom.load(error);
-  }();
-  EXPECT_TRUE(ok);
-  return rom;
-}
+const pc98::FontRom& font() { return testing_support::loaded_font_rom(); }
 
 // The 16 rows of the glyph shown in text cell (col, row) for a Shift-JIS
 // character: a byte, or the left or right half of a two-byte character.
