@@ -20,6 +20,10 @@ using DotTest = int (*)(int16_t x, int16_t y);
 // test_pixel unless another DotTest is given, so only the blue plane counts.
 std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         SpriteTransform transform, DotTest dot_set = nullptr);
+// The same, always through dot_set: for readers of a screen file without the
+// machine (this one does not bring the machine's graphics memory in).
+std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                           SpriteTransform transform, DotTest dot_set);
 
 // The macro name for a file name: the name up to its first '.', a..z made
 // upper case. Any leading directories are dropped first.

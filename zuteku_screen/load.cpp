@@ -1,6 +1,4 @@
 // load: a picture file onto the screen, as two colours or as the sixteen.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"
+#include "zuteku_screen/sdl_image.h"
 
 namespace {
 
@@ -80,15 +79,15 @@ int command_load(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
 
-  SDL_Surface* image = IMG_Load(image_path);
-  if (image == nullptr) refuse("cannot read the picture %s: %s", image_path, IMG_GetError());
+  SDL_Surface* image = sdl_image().IMG_Load(image_path);
+  if (image == nullptr) refuse("cannot read the picture %s: %s", image_path, sdl_image().SDL_GetError());
   // A picture of up to 256 colours is taken through its palette (each entry
   // worked out once); any other is converted to 8-bit RGBA first.
   const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
   if (palette == nullptr) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(image);
-    if (converted == nullptr) refuse("cannot convert the picture %s: %s", image_path, SDL_GetError());
+    SDL_Surface* converted = sdl_image().SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    sdl_image().SDL_FreeSurface(image);
+    if (converted == nullptr) refuse("cannot convert the picture %s: %s", image_path, sdl_image().SDL_GetError());
     image = converted;
   }
 
@@ -111,13 +110,13 @@ int command_load(int argc, char** argv) {
   uint8_t by_index[256] = {};
   if (palette != nullptr) {
     Uint32 key = 0;
-    const bool keyed = SDL_GetColorKey(image, &key) == 0;
+    const bool keyed = sdl_image().SDL_GetColorKey(image, &key) == 0;
     for (int i = 0; i < palette->ncolors && i < 256; ++i) {
       const SDL_Color& e = palette->colors[i];
       by_index[i] = colour_of(e.r, e.g, e.b, keyed && key == static_cast<Uint32>(i) ? 0 : e.a);
     }
   }
-  SDL_LockSurface(image);
+  sdl_image().SDL_LockSurface(image);
   uint8_t colour_row[pc98::kScreenWidth];
   for (long sy = y0; sy < y1; ++sy) {
     // The colours of the row's covered dots first, then the plane bits.
@@ -152,8 +151,8 @@ int command_load(int argc, char** argv) {
       value[offset + 3 * pc98::kPlaneBytes] = v3;
     }
   }
-  SDL_UnlockSurface(image);
-  SDL_FreeSurface(image);
+  sdl_image().SDL_UnlockSurface(image);
+  sdl_image().SDL_FreeSurface(image);
 
   open_screen();
   // Work on a copy and put it back in one go, so that a running zuteku

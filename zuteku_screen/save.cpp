@@ -1,6 +1,4 @@
 // save: the screen as a 640x400 PNG through the palette.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"
+#include "zuteku_screen/sdl_image.h"
 
 namespace {
 
@@ -28,11 +27,11 @@ Sint64 SDLCALL collect_size(SDL_RWops* rw) {
 Sint64 SDLCALL collect_seek(SDL_RWops* rw, Sint64 offset, int whence) {
   // Only asking where the end is is supported.
   if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return collect_size(rw);
-  return SDL_SetError("seek not supported");
+  return sdl_image().SDL_SetError("seek not supported");
 }
 size_t SDLCALL collect_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
 int SDLCALL collect_close(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
+  sdl_image().SDL_FreeRW(rw);
   return 0;
 }
 
@@ -46,8 +45,8 @@ int command_save(int argc, char** argv) {
   open_screen();
   const uint8_t* planes = screen_planes();
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, pc98::kScreenWidth, pc98::kScreenHeight, 24, SDL_PIXELFORMAT_RGB24);
-  if (surface == nullptr) refuse("cannot make the picture: %s", SDL_GetError());
+      sdl_image().SDL_CreateRGBSurfaceWithFormat(0, pc98::kScreenWidth, pc98::kScreenHeight, 24, SDL_PIXELFORMAT_RGB24);
+  if (surface == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
   for (int y = 0; y < pc98::kScreenHeight; ++y) {
     uint8_t* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int x = 0; x < pc98::kScreenWidth; ++x) {
@@ -64,8 +63,8 @@ int command_save(int argc, char** argv) {
   }
 
   std::string png;
-  SDL_RWops* rw = SDL_AllocRW();
-  if (rw == nullptr) refuse("cannot make the picture: %s", SDL_GetError());
+  SDL_RWops* rw = sdl_image().SDL_AllocRW();
+  if (rw == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &png;
   rw->size = collect_size;
@@ -73,9 +72,9 @@ int command_save(int argc, char** argv) {
   rw->read = collect_read;
   rw->write = collect_write;
   rw->close = collect_close;
-  const int encoded = IMG_SavePNG_RW(surface, rw, 1);
-  SDL_FreeSurface(surface);
-  if (encoded != 0 || png.empty()) refuse("cannot encode the PNG: %s", IMG_GetError());
+  const int encoded = sdl_image().IMG_SavePNG_RW(surface, rw, 1);
+  sdl_image().SDL_FreeSurface(surface);
+  if (encoded != 0 || png.empty()) refuse("cannot encode the PNG: %s", sdl_image().SDL_GetError());
 
   if (!save_whole_file(path, png)) refuse("cannot write %s: %s", path, std::strerror(errno));
   return 0;
