@@ -10,8 +10,8 @@
 #include "sprite/writer.h"
 
 template <typename Dot>
-inline std::string sprite_data_build(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransform transform,
-                  Dot dot_set) {
+inline std::string sprite_data_build(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                     SpriteTransform transform, Dot dot_set) {
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
   const bool turned = transform == rotated_cw || transform == rotated_ccw;
