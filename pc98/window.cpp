@@ -32,6 +32,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 Hz
+// The longest a wait for a key sleeps before looking at the shared planes
+// again (0.2% of a core at a menu; at 1 s, a picture loaded by another
+// program took up to a second to show).
+constexpr int kIdleLookMs = 100;
 
 KeyCode key_for_scancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<KeyCode>(kKey1 + (s - SDL_SCANCODE_1));
@@ -456,20 +460,22 @@ class WindowBackend : public Backend {
   }
 
   // How long a wait for input may sleep: until the next frame when a change
-  // waits to be shown, until the next blink when something blinks, else
-  // until an event comes.
+  // waits to be shown, until the next blink when something blinks, and never
+  // longer than kIdleLookMs: the screen file is shared, and a picture that
+  // another program (zuteku-screen load) puts there while this one waits for
+  // a key must show without a key being pressed.
   int wake_timeout_ms(Machine& m) {
     const Clock::time_point now = Clock::now();
     auto until = [&](Clock::time_point t) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
-      return static_cast<int>(std::clamp<long long>(ms, 1, 1000));
+      return static_cast<int>(std::clamp<long long>(ms, 1, kIdleLookMs));
     };
     if (dirty_ || changed(m, now)) return until(last_present_ + interval_);
     if (anything_blinks(m)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
       return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
     }
-    return 1000;
+    return kIdleLookMs;
   }
 
   SDL_Window* window_;
