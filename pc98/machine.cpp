@@ -23,23 +23,6 @@ bool g_atexit_registered = false;
 
 void shutdown_at_exit() { Machine::shutdown(); }
 
-// At exit the thread's own objects (thread_local) go first, before the
-// functions registered with atexit. The end of the run needs some of them
-// (the text screen is written out in UTF-8 through the Shift-JIS
-// converters), so the end runs from a thread_local object of its own,
-// made after those it needs: it goes before them.
-struct ShutdownAtThreadExit {
-  ~ShutdownAtThreadExit() { Machine::shutdown(); }
-};
-
-void register_shutdown() {
-  (void)sjis_to_utf8("\x82\xA0");     // a two-byte character, so that the
-  (void)utf8_to_sjis("\xE3\x81\x82");  // converters are made now
-  static thread_local ShutdownAtThreadExit guard;
-  (void)&guard;
-  std::atexit(shutdown_at_exit);  // for an exit from another thread
-}
-
 [[noreturn]] void bad_script(const std::string& message, bool throw_instead) {
   std::fprintf(stderr, "%s\n", message.c_str());
   if (throw_instead) throw std::invalid_argument(message);
@@ -130,7 +113,7 @@ void Machine::boot(const BootOptions& options) {
   g_shut_down = false;
   if (options.hook_stdio) install_stdio_hooks();
   if (!g_atexit_registered) {
-    register_shutdown();
+    std::atexit(shutdown_at_exit);
     g_atexit_registered = true;
   }
 }
