@@ -6,15 +6,6 @@
 
 namespace pc98 {
 
-namespace {
-
-bool is_mouse_event(InputEvent::Type t) {
-  return t == InputEvent::Type::PointerMoved || t == InputEvent::Type::ButtonDown ||
-         t == InputEvent::Type::ButtonUp;
-}
-
-}  // namespace
-
 void MouseDriver::poll(std::deque<InputEvent>& events, int& out_x, int& out_y, bool& out_left,
                        bool& out_right) {
   bool changed[2] = {false, false};
@@ -47,10 +38,12 @@ void MouseDriver::poll(std::deque<InputEvent>& events, int& out_x, int& out_y, b
   out_right = right;
 }
 
+int MouseDriver::clamp_x(int px) const { return std::clamp(std::clamp(px, min_x, max_x), 0, 639); }
+int MouseDriver::clamp_y(int py) const { return std::clamp(std::clamp(py, min_y, max_y), 0, 399); }
+
 void MouseDriver::apply_pointer(int nx, int ny) {
-  // Within the range, and never off the screen, whatever range was set.
-  x = std::clamp(std::clamp(nx, min_x, max_x), 0, 639);
-  y = std::clamp(std::clamp(ny, min_y, max_y), 0, 399);
+  x = clamp_x(nx);
+  y = clamp_y(ny);
 }
 
 void MouseDriver::set_range_x(int lo, int hi) {

@@ -35,6 +35,13 @@ struct InputEvent {
   uint64_t lines_before = 0;  // KeyByte: typed lines queued before this key (Machine::lines_typed)
 };
 
+// Pointer moves and button changes: the events the mouse driver takes; the
+// rest are the keyboard's.
+inline bool is_mouse_event(InputEvent::Type t) {
+  return t == InputEvent::Type::PointerMoved || t == InputEvent::Type::ButtonDown ||
+         t == InputEvent::Type::ButtonUp;
+}
+
 class MouseDriver {
  public:
   // Applies queued events for one poll and reports the state. No press or
@@ -42,6 +49,10 @@ class MouseDriver {
   // the second change is left for the next poll.
   void poll(std::deque<InputEvent>& events, int& x, int& y, bool& left, bool& right);
   void apply_pointer(int x, int y);  // clamps to the range
+  // A pointer position as the driver reports it: within the range, and
+  // never off the screen.
+  int clamp_x(int px) const;
+  int clamp_y(int py) const;
   void set_range_x(int lo, int hi);
   void set_range_y(int lo, int hi);
   void set_shape(int hot_col, int hot_row, const uint8_t pattern[64]);

@@ -68,7 +68,7 @@ class LiveBackend : public Backend {
       return;
     }
     std::string out = translator_.translate(data, n);
-    write_all(out);
+    write_to_terminal(out);
   }
 
   bool owns_stdin() const override { return window_ ? window_->owns_stdin() : false; }
@@ -84,16 +84,6 @@ class LiveBackend : public Backend {
     e.type = InputEvent::Type::KeyByte;
     e.byte = b;
     m.events.push_back(e);
-  }
-
-  static void write_all(const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-      ssize_t n = ::write(STDOUT_FILENO, s.data() + done, s.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
-    }
   }
 
   // One key: one byte, or a whole UTF-8 character typed at the terminal,

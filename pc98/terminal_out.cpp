@@ -2,6 +2,9 @@
 // widths as on the text screen, and xterm sequences.
 #include "pc98/terminal_out.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 
 #include "pc98/console_decoder.h"
@@ -135,6 +138,16 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
     after_cr_ = cr;
   }
   return out;
+}
+
+void write_to_terminal(const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
 }
 
 }  // namespace pc98

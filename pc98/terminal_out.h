@@ -11,6 +11,10 @@
 
 namespace pc98 {
 
+// Writes all of s to the process's own standard output (the terminal the
+// program was started from), past the emulated console.
+void write_to_terminal(const std::string& s);
+
 class TerminalTranslator {
  public:
   std::string translate(const char* data, size_t n);

@@ -23,6 +23,7 @@
 #include "pc98/keycodes.h"
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
+#include "pc98/terminal_out.h"
 #include "pc98/window_geometry.h"
 #include "pc98/window_x11.h"
 
@@ -201,12 +202,7 @@ class WindowBackend : public Backend {
     std::string text = m.text.dump_utf8();
     if (!text.empty()) text += "\n";
     if (isatty(STDOUT_FILENO)) text += "\033[?25h";
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
+    write_to_terminal(text);
   }
 
   WindowFrameInfo info() const { return info_; }
@@ -342,9 +338,7 @@ class WindowBackend : public Backend {
 
   static bool mouse_events_pending(const Machine& m) {
     for (const InputEvent& e : m.events)
-      if (e.type == InputEvent::Type::ButtonDown || e.type == InputEvent::Type::ButtonUp ||
-          e.type == InputEvent::Type::PointerMoved)
-        return true;
+      if (is_mouse_event(e.type)) return true;
     return false;
   }
 
@@ -382,8 +376,8 @@ class WindowBackend : public Backend {
     c.hot_row = m.mouse.hot_row;
     c.colour = m.mouse.colour;
     // The driver draws the cursor where the pointer is now, within its range.
-    c.x = std::clamp(std::clamp(pointer_x_, m.mouse.min_x, m.mouse.max_x), 0, kScreenWidth - 1);
-    c.y = std::clamp(std::clamp(pointer_y_, m.mouse.min_y, m.mouse.max_y), 0, kScreenHeight - 1);
+    c.x = m.mouse.clamp_x(pointer_x_);
+    c.y = m.mouse.clamp_y(pointer_y_);
     return c;
   }
 
