@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "screen/console.h"
 #include "sprite/sprite_data.h"
@@ -50,11 +51,11 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
     }
   }
 
-  char macro[kFileNameChars + 1];
-  strip_extension(macro, name);
-  upcase_ascii(macro);
+  // The name up to its first '.', upper case (strip_extension, upcase_ascii):
+  // the same macro name zuteku-screen gives a file of this name.
+  const std::string macro = sprite_macro_name(name);
 
-  if (!save_whole_file(name, sprite_data(macro, x1, y1, x2, y2, transform))) {
+  if (!save_whole_file(name, sprite_data(macro.c_str(), x1, y1, x2, y2, transform))) {
     std::printf("Can't open the output file!\n");
     std::fflush(stdout);
     std::exit(1);
