@@ -21,7 +21,7 @@ struct VideoRegisters {
   uint8_t display_area;   // CH of the last int 18h AH=42h
   uint8_t palette_number; // last value written to port 0xA8
   uint8_t palette[16][3]; // green, red, blue level 0..15 of each entry
-  uint32_t generation;    // bumped by whole-picture writers (load, clear)
+  // The rest of the block is reserved.
 };
 
 inline constexpr int kPlanesBytes = kPlaneBytes * kPlaneCount;  // 128000

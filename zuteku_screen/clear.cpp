@@ -10,6 +10,5 @@ int command_clear(int argc, char** argv) {
   if (argc != 0) refuse("clear takes no arguments, not %s", argv[0]);
   open_screen();
   std::memset(screen_planes(), 0, pc98::kPlanesBytes);
-  picture_replaced();
   return 0;
 }

@@ -167,7 +167,6 @@ int command_load(int argc, char** argv) {
     }
   }
   std::memcpy(planes, copy.data(), copy.size());
-  picture_replaced();
 
   if (cut) {
     std::fprintf(stderr,

@@ -32,5 +32,3 @@ int screen_dot_set(int16_t x, int16_t y) {
   if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return 0;
   return (g_screen.planes()[y * 80 + x / 8] >> (7 - x % 8)) & 1;
 }
-
-void picture_replaced() { ++g_screen.registers().generation; }

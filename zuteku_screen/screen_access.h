@@ -14,6 +14,3 @@ uint8_t* screen_planes();
 // Whether the dot at (x, y) is set: its blue-plane bit, as test_pixel reads
 // it; 0 outside the screen.
 int screen_dot_set(int16_t x, int16_t y);
-
-// Tells a running zuteku that the whole picture was replaced.
-void picture_replaced();
