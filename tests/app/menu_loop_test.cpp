@@ -200,36 +200,33 @@ ScreenImage white_bar() {
   return image;
 }
 
-// ESC tapped and released: the menu is drawn again and the next key counts.
-TEST(MainMenuRun, TappedEscKeepsTheMenu) {
+// The ESC sense in the main menu, with key 6 (clear all, answered y) as the
+// entry: in every case the entry runs and clears the picture; whether the
+// menu then ends (status 0) or comes back for a key the script no longer has
+// (status 3) is the ESC sense's answer.
+TEST(MainMenuRun, EscSenseDecidesWhetherTheMenuEndsAfterTheEntry) {
+  const struct {
+    const char* script;
+    int status;
+    const char* what;
+  } cases[] = {
+      // Tapped and released: the menu is drawn again and the next key counts.
+      {"key ESC\nkey 6\nkey y\nkey q\n", 0, "ESC tapped, then 6, then q"},
+      // A key pressed with ESC held runs its entry first, then the menu ends.
+      {"key 6 held ESC\nkey y\n", 0, "6 with ESC held"},
+      // ESC held together with key 1: the state is 3, not 1, and the menu stays.
+      {"key 6 held ESC 1\nkey y\n", 3, "6 with ESC and 1 held"},
+  };
   const ScreenImage picture = white_bar();
-  RunOptions o;
-  o.script = "key ESC\nkey 6\nkey y\nkey q\n";
-  o.screen = &picture;
-  const RunResult r = run_program(o);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
-}
-
-// A key pressed with ESC held runs its entry first, then the menu ends.
-TEST(MainMenuRun, KeyWithEscHeldRunsItsEntryThenLeaves) {
-  const ScreenImage picture = white_bar();
-  RunOptions o;
-  o.script = "key 6 held ESC\nkey y\n";
-  o.screen = &picture;
-  const RunResult r = run_program(o);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
-}
-
-TEST(MainMenuRun, KeyWithEscAndOneHeldKeepsTheMenu) {
-  const ScreenImage picture = white_bar();
-  RunOptions o;
-  o.script = "key 6 held ESC 1\nkey y\n";
-  o.screen = &picture;
-  const RunResult r = run_program(o);
-  EXPECT_EQ(r.status, 3);  // the menu came back and waits for a key
-  EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o;
+    o.script = c.script;
+    o.screen = &picture;
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
+  }
 }
 
 // W with ESC held: region capture runs to its end (a sprite file is written),
