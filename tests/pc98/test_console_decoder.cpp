@@ -246,8 +246,12 @@ TEST(ConsoleDecoder, OverwritingHalfOfAWideCharacterLeavesNoOrphan) {
     EXPECT_EQ(c.row(1), k.row) << k.col << " " << k.text;
     for (int col = 1; col <= 6; ++col) {
       const Cell& cell = c.at(col, 1);
-      if (cell.kind == CellKind::WideLeft) EXPECT_EQ(c.at(col + 1, 1).kind, CellKind::WideRight) << col;
-      if (cell.kind == CellKind::WideRight) EXPECT_EQ(c.at(col - 1, 1).kind, CellKind::WideLeft) << col;
+      if (cell.kind == CellKind::WideLeft) {
+        EXPECT_EQ(c.at(col + 1, 1).kind, CellKind::WideRight) << col;
+      }
+      if (cell.kind == CellKind::WideRight) {
+        EXPECT_EQ(c.at(col - 1, 1).kind, CellKind::WideLeft) << col;
+      }
     }
   }
   // Erasing to the end of the line from the right half of a character.

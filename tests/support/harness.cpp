@@ -114,18 +114,8 @@ std::vector<std::string> child_environment(const std::vector<std::string>& setti
   return env;
 }
 
-// The zuteku binary of this build: beside the test binaries in the build
-// directory.
-std::string program_binary() {
-#ifdef ZUTEKU_BINARY
-  return ZUTEKU_BINARY;
-#else
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "zuteku";
-  return (self.parent_path() / "zuteku").string();
-#endif
-}
+// The zuteku binary of this build.
+std::string program_binary() { return ZUTEKU_BINARY; }
 
 }  // namespace
 
