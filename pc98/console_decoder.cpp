@@ -68,16 +68,8 @@ uint8_t colour_bits(int ansi) {
 }  // namespace
 
 int ruled_piece_width(uint16_t sjis) {
-  switch (sjis) {
-    case 0x8644: return 1;
-    case 0x86A3:
-    case 0x86A5:
-    case 0x86B1:
-    case 0x86B5:
-    case 0x86B9:
-    case 0x86BD: return 2;
-    default: return 0;
-  }
+  if (ruled_piece_utf8(sjis) == nullptr) return 0;
+  return sjis == 0x8644 ? 1 : 2;  // the one half-width piece
 }
 
 void ConsoleDecoder::reset() {

@@ -56,20 +56,6 @@ Converter& to_sjis() {
   return *c;
 }
 
-// The NEC ruled-line pieces the program draws its frames with.
-const char* ruled_piece_utf8(uint16_t code) {
-  switch (code) {
-    case 0x8644: return "\xE2\x94\x80";  // ─ one column
-    case 0x86A3: return "\xE2\x94\x80";  // ─ two columns
-    case 0x86A5: return "\xE2\x94\x82";  // │
-    case 0x86B1: return "\xE2\x94\x8C";  // ┌
-    case 0x86B5: return "\xE2\x94\x90";  // ┐
-    case 0x86B9: return "\xE2\x94\x94";  // └
-    case 0x86BD: return "\xE2\x94\x98";  // ┘
-    default: return nullptr;
-  }
-}
-
 // UTF-8 of a half-width katakana byte 0xA1..0xDF: U+FF61..U+FF9F.
 std::string half_width_kana(uint8_t b) {
   unsigned cp = 0xFF61u + (b - 0xA1u);
@@ -104,6 +90,20 @@ bool char_to_utf8(uint16_t code, std::string& out) {
 }
 
 }  // namespace
+
+const char* ruled_piece_utf8(uint16_t code) {
+  switch (code) {
+    case 0x8644: return "\xE2\x94\x80";  // ─ one column
+    case 0x86A3: return "\xE2\x94\x80";  // ─ two columns
+    case 0x86A5: return "\xE2\x94\x82";  // │
+    case 0x86B1: return "\xE2\x94\x8C";  // ┌
+    case 0x86B5: return "\xE2\x94\x90";  // ┐
+    case 0x86B9: return "\xE2\x94\x94";  // └
+    case 0x86BD: return "\xE2\x94\x98";  // ┘
+    default: return nullptr;
+  }
+}
+
 
 int utf8_length(uint8_t b) {
   if (b < 0x80) return 1;

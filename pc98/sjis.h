@@ -6,6 +6,10 @@
 
 namespace pc98 {
 
+// The NEC ruled-line pieces the program draws its frames with (0x86 0x44,
+// 0x86 0xA3 .. 0xBD) as box-drawing characters; nullptr for any other code.
+const char* ruled_piece_utf8(uint16_t sjis);
+
 // Length of the UTF-8 sequence that starts with b, 0 for a byte that cannot
 // start one.
 int utf8_length(uint8_t b);
