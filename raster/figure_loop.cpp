@@ -4,6 +4,8 @@
 // picture between polls is never changed by the selection itself.
 #include "raster/figure_loop.h"
 
+#include <utility>
+
 #include "pc98/conio.h"
 #include "screen/mouse.h"
 
@@ -48,14 +50,6 @@ void figure_loop(FigureFn band, FigureFn finish) {
 }
 
 void order_corners(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
-  if (x1 > x2) {
-    const int16_t t = x1;
-    x1 = x2;
-    x2 = t;
-  }
-  if (y1 > y2) {
-    const int16_t t = y1;
-    y1 = y2;
-    y2 = t;
-  }
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
 }
