@@ -2,7 +2,7 @@
 // are cleared. Only y, Y, a and A count as yes here.
 #include <cstdio>
 
-#include "app/menu.h"
+#include "app/menus.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 #include "screen/graphics.h"

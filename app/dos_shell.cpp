@@ -3,7 +3,7 @@
 // that called it draws itself again afterwards.
 #include <cstdio>
 
-#include "app/menu.h"
+#include "app/menus.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 

@@ -1,8 +1,8 @@
 // The drawing and editing submenu. It keeps track of the grid overlay while
 // it is open and takes the grid off the screen when it is left.
-#include "app/menu.h"
-#include "app/menu_loop.h"
-#include "app/settings.h"
+#include "app/menus.h"
+#include "ui/menu_loop.h"
+#include "ui/settings.h"
 #include "raster/grid.h"
 #include "screen/console.h"
 #include "tools/tools.h"
@@ -29,11 +29,8 @@ const char* const kItems[] = {
 
 void draw_menu() {
   int grid_shown = 0;  // the grid is drawn by XOR: drawing it again removes it
-  for (;;) {
-    clear_text();
-    bool esc = false;
-    const int key = menu_read_key(kTitle, kItems, 1, &esc);
-    switch (menu_entry_number(key)) {
+  run_menu({kTitle, kItems, 1}, true, [&grid_shown](int entry) {
+    switch (entry) {
       case 1: tool_freehand(); break;
       case 2: tool_line(); break;
       case 3: tool_box_frame(); break;
@@ -47,7 +44,6 @@ void draw_menu() {
         break;
       default: break;
     }
-    if (menu_leaves(key, esc)) break;
-  }
+  });
   if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
 }

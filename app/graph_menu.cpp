@@ -1,6 +1,6 @@
 // The graph submenu.
-#include "app/menu.h"
-#include "app/menu_loop.h"
+#include "app/menus.h"
+#include "ui/menu_loop.h"
 #include "graph/graph.h"
 #include "screen/console.h"
 
@@ -18,16 +18,12 @@ const char* const kItems[] = {
 }  // namespace
 
 void graph_menu() {
-  for (;;) {
-    clear_text();
-    bool esc = false;
-    const int key = menu_read_key(kTitle, kItems, 1, &esc);
-    switch (menu_entry_number(key)) {
+  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+    switch (entry) {
       case 1: graph_line(); break;
       case 2: graph_scatter(); break;
       case 3: dos_shell(); break;
       default: break;
     }
-    if (menu_leaves(key, esc)) break;
-  }
+  });
 }

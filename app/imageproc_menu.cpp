@@ -1,6 +1,6 @@
 // The image processing submenu: the two outline filters.
-#include "app/menu.h"
-#include "app/menu_loop.h"
+#include "app/menus.h"
+#include "ui/menu_loop.h"
 #include "imageproc/outline.h"
 #include "screen/console.h"
 
@@ -17,15 +17,11 @@ const char* const kItems[] = {
 }  // namespace
 
 void imageproc_menu() {
-  for (;;) {
-    clear_text();
-    bool esc = false;
-    const int key = menu_read_key(kTitle, kItems, 1, &esc);
-    switch (menu_entry_number(key)) {
+  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+    switch (entry) {
       case 1: outline_horizontal(); break;
       case 2: outline_vertical(); break;
       default: break;
     }
-    if (menu_leaves(key, esc)) break;
-  }
+  });
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/menu.h"
+#include "app/menus.h"
 #include "app/start_up.h"
 #include "pc98/conio.h"
 #include "screen/console.h"

@@ -1,6 +1,6 @@
 // The main menu: every road of the program starts here.
-#include "app/menu.h"
-#include "app/menu_loop.h"
+#include "app/menus.h"
+#include "ui/menu_loop.h"
 #include "screen/console.h"
 #include "sprite/capture.h"
 
@@ -24,10 +24,8 @@ const char* const kItems[] = {
 
 void main_menu() {
   clear_text();
-  for (;;) {
-    bool esc = false;
-    const int key = menu_read_key(kTitle, kItems, 0, &esc);
-    switch (menu_entry_number(key)) {
+  run_menu({kTitle, kItems, 0}, false, [](int entry) {
+    switch (entry) {
       case 1: figure_to_data(); break;
       case 2: restore_menu(); break;
       case 3: draw_menu(); break;
@@ -38,7 +36,6 @@ void main_menu() {
       case 8: dos_shell(); break;
       default: break;  // 9 has no entry here
     }
-    if (menu_leaves(key, esc)) break;
-  }
+  });
   clear_text();
 }

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "app/cursor_shapes.h"
-#include "app/menu.h"
+#include "ui/menu.h"
 #include "app/setting_choices.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 

@@ -1,10 +1,10 @@
 // The options menu. The mouse cursor is shown in its current colour and shape
 // for as long as the menu is open, and installed again after every key, so
 // that a change shows at once.
-#include "app/menu.h"
-#include "app/menu_loop.h"
+#include "app/menus.h"
+#include "ui/menu_loop.h"
 #include "app/option_choices.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
 
@@ -30,19 +30,15 @@ void refresh_mouse_cursor() {
 
 void options_menu() {
   refresh_mouse_cursor();
-  for (;;) {
-    clear_text();
-    bool esc = false;
-    const int key = menu_read_key(kTitle, kItems, 1, &esc);
-    switch (menu_entry_number(key)) {
+  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+    switch (entry) {
       case 1: choose_cursor_shape(); break;
       case 2: choose_cursor_colour(); break;
       case 3: choose_grid_spacing(); break;
       case 4: choose_menu_position(); break;
       default: break;
     }
-    refresh_mouse_cursor();
-    if (menu_leaves(key, esc)) break;
-  }
+    refresh_mouse_cursor();  // after every key, with an entry or not
+  });
   mouse_show(0);
 }

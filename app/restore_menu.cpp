@@ -1,6 +1,6 @@
 // The submenu of the road from sprite data back to a figure.
-#include "app/menu.h"
-#include "app/menu_loop.h"
+#include "app/menus.h"
+#include "ui/menu_loop.h"
 #include "screen/console.h"
 #include "sprite/reader.h"
 
@@ -17,15 +17,11 @@ const char* const kItems[] = {
 }  // namespace
 
 void restore_menu() {
-  for (;;) {
-    clear_text();
-    bool esc = false;
-    const int key = menu_read_key(kTitle, kItems, 1, &esc);
-    switch (menu_entry_number(key)) {
+  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+    switch (entry) {
       case 1: data_to_figure(); break;
       case 2: dos_shell(); break;
       default: break;
     }
-    if (menu_leaves(key, esc)) break;
-  }
+  });
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
+#include "ui/settings.h"
 
 void set_grid_choice(int n) {
   static constexpr int16_t kSpacings[3] = {10, 20, 40};

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/cursor_shapes.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 
@@ -13,10 +13,7 @@ void start_up() {
   init_graphics();
   init_palette();
   fkey_line_off();
-  settings.grid_spacing = 20;
-  settings.menu_col = 1;
-  settings.menu_row = 1;
-  settings.cursor_colour = 1;
+  settings = AppSettings{};
   set_cursor_shape(5);  // built-in shape 6
 }
 

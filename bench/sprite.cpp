@@ -14,7 +14,7 @@
 #include "pc98/machine.h"
 #include "screen/graphics.h"
 #include "sprite/reader_measure.h"
-#include "sprite/sprite_data.h"
+#include "sprite/sprite_data_screen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The figure loop: a left click fixes the first point, a rubber band follows
-// the pointer, a second left click fixes the second point, the right button
-// cancels. The band is drawn and at once drawn again on every poll, so the
-// picture between polls is never changed by the selection itself.
+// The selection of two points: a left click fixes the first point, a rubber
+// band follows the pointer, a second left click fixes the second point, the
+// right button cancels. The band is drawn and at once drawn again on every
+// poll, so the picture between polls is never changed by the selection itself.
 #include "raster/figure_loop.h"
 
 #include <utility>
@@ -9,42 +9,52 @@
 #include "pc98/conio.h"
 #include "screen/mouse.h"
 
-void figure_loop(FigureFn band, FigureFn finish) {
+Selection select_figure(const FigureFn& band, FigurePoints* points) {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int16_t scratch_x = 0, scratch_y = 0;
   int16_t left = 0, right = 0;
 
+  // First point. At least one poll is made even when the left button is
+  // still down from a cancelled selection, so that the start point is the
+  // pointer's present position rather than the cancelled one's.
+  do {
+    mouse_read(&x1, &y1, &left, &right);
+    gotoxy(60, 1);
+    cprintf("(%3d,%3d)-\n", x1, y1);
+    if (right == 1) return Selection::left;
+  } while (left == 0);
+
+  // First release: the start point stays where the button went down.
+  while (left == 1) mouse_read(&x2, &y2, &left, &right);
+
+  // Rubber band.
+  while (left == 0 && right == 0) {
+    mouse_read(&x2, &y2, &left, &right);
+    band(x1, y1, x2, y2);
+    band(x1, y1, x2, y2);
+    gotoxy(60, 1);
+    cprintf("(%3d,%3d)-(%3d,%3d)\n", x1, y1, x2, y2);
+  }
+
+  // Second release: the end point is where the button comes up.
+  while (left == 1) mouse_read(&x2, &y2, &left, &right);
+
+  if (right == 1) {
+    // Cancelled: wait for the right button to come up, draw nothing.
+    while (right == 1) mouse_read(&scratch_x, &scratch_y, &left, &right);
+    return Selection::cancelled;
+  }
+  *points = {x1, y1, x2, y2};
+  return Selection::done;
+}
+
+void figure_loop(const FigureFn& band, const FigureFn& finish) {
+  FigurePoints p;
   for (;;) {
-    // First point. At least one poll is made even when the left button is
-    // still down from a cancelled selection, so that the start point is the
-    // pointer's present position rather than the cancelled one's.
-    do {
-      mouse_read(&x1, &y1, &left, &right);
-      gotoxy(60, 1);
-      cprintf("(%3d,%3d)-\n", x1, y1);
-      if (right == 1) return;
-    } while (left == 0);
-
-    // First release: the start point stays where the button went down.
-    while (left == 1) mouse_read(&x2, &y2, &left, &right);
-
-    // Rubber band.
-    while (left == 0 && right == 0) {
-      mouse_read(&x2, &y2, &left, &right);
-      band(x1, y1, x2, y2);
-      band(x1, y1, x2, y2);
-      gotoxy(60, 1);
-      cprintf("(%3d,%3d)-(%3d,%3d)\n", x1, y1, x2, y2);
-    }
-
-    // Second release: the end point is where the button comes up.
-    while (left == 1) mouse_read(&x2, &y2, &left, &right);
-
-    if (right == 1) {
-      // Cancelled: wait for the right button to come up, draw nothing.
-      while (right == 1) mouse_read(&scratch_x, &scratch_y, &left, &right);
-    } else {
-      finish(x1, y1, x2, y2);
+    switch (select_figure(band, &p)) {
+      case Selection::left: return;
+      case Selection::cancelled: break;
+      case Selection::done: finish(p.x1, p.y1, p.x2, p.y2); break;
     }
   }
 }

@@ -1,15 +1,32 @@
-// The figure loop (two points with a rubber band), the point pick, and the
-// steps every tool runs on entry and exit.
+// Two points with a rubber band (one selection, or the loop of them that the
+// tools run), the point pick, and the ordering of two corners.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-// band draws the rubber band by XOR; finish receives each completed
-// selection in click order.
-using FigureFn = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// band draws the rubber band by XOR; finish receives a completed selection
+// in click order.
+using FigureFn = std::function<void(int16_t x1, int16_t y1, int16_t x2, int16_t y2)>;
 
-// Runs until the right button is pressed while no first point is fixed.
-void figure_loop(FigureFn band, FigureFn finish);
+enum class Selection {
+  done,       // two points fixed, in click order
+  cancelled,  // the right button ended the band; it has been released again
+  left,       // the right button came before a first point
+};
+
+struct FigurePoints {
+  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// One selection: the first point with its coordinates shown, the rubber band
+// drawn twice on every poll, the second point, and on a cancel the wait for
+// the right button to come up. *points is set when the result is done.
+Selection select_figure(const FigureFn& band, FigurePoints* points);
+
+// Selections one after the other until the right button is pressed while no
+// first point is fixed; every completed one goes to finish.
+void figure_loop(const FigureFn& band, const FigureFn& finish);
 
 // One left click: true with the point where the button went down, false when
 // the right button refused the pick.
@@ -17,6 +34,3 @@ bool pick_point(int16_t* x, int16_t* y);
 
 // Orders two corners so that (x1, y1) is top left and (x2, y2) bottom right.
 void order_corners(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
-
-void tool_entry_steps();  // clear text; cursor colour and shape; show cursor
-void tool_exit_steps();   // clear text; normal attributes; hide cursor

@@ -50,3 +50,27 @@ void clear_planes() {
     for (int k = 0; k < pc98::kPlaneCount; ++k) std::memcpy(p + k * kPlane + offset, &zero, 2);
   }
 }
+
+void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour) {
+  using namespace graphics_detail;
+  if (y < 0 || y >= kScreenH || x2 < 0 || x1 >= kScreenW || x1 > x2) return;
+  const int from = x1 < 0 ? 0 : x1;
+  const int to = x2 >= kScreenW ? kScreenW - 1 : x2;
+  uint8_t* row = plane0() + y * kRowBytes;
+  const int first = from >> 3;
+  const int last = to >> 3;
+  const uint8_t head = static_cast<uint8_t>(0xFFu >> (from & 7));
+  const uint8_t tail = static_cast<uint8_t>(0xFF00u >> ((to & 7) + 1));
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    uint8_t* p = row + k * kPlane;
+    const uint8_t fill = static_cast<uint8_t>(-((colour >> k) & 1));
+    if (first == last) {
+      const uint8_t mask = head & tail;
+      p[first] = static_cast<uint8_t>((p[first] & ~mask) | (fill & mask));
+      continue;
+    }
+    p[first] = static_cast<uint8_t>((p[first] & ~head) | (fill & head));
+    if (last - first > 1) std::memset(p + first + 1, fill, static_cast<size_t>(last - first - 1));
+    p[last] = static_cast<uint8_t>((p[last] & ~tail) | (fill & tail));
+  }
+}

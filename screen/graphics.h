@@ -18,9 +18,18 @@ inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour);
 inline int test_pixel(int16_t x, int16_t y);  // 1 when the blue-plane bit is set
 void clear_planes();
 
+// Sets the dots x1..x2 of row y (x1 <= x2) to colour, as set_pixel on each of
+// them would: the part outside the screen is dropped. Whole plane bytes at a
+// time, with the two end bytes masked.
+void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour);
+
 // The palette loaded by init_palette: green, red, blue level of each index.
 struct PaletteEntry { uint8_t green, red, blue; };
-extern const PaletteEntry kPalette[16];
+inline constexpr PaletteEntry kPalette[16] = {
+    {0, 0, 0},    {0, 0, 12},   {0, 12, 0},  {0, 12, 12}, {12, 0, 0},  {12, 0, 12},
+    {12, 12, 0},  {7, 7, 7},    {12, 12, 12}, {0, 0, 15}, {0, 15, 0},  {0, 15, 15},
+    {15, 0, 0},   {15, 0, 15},  {15, 15, 0},  {15, 15, 15},
+};
 
 // The pixel operations are called for every dot of every figure, so they are
 // defined here, where the compiler can fold them into the drawing loops.

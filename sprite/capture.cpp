@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
-#include "app/menu.h"
+#include "ui/menu.h"
 #include "pc98/conio.h"
 #include "raster/figure_loop.h"
+#include "ui/tool_steps.h"
 #include "raster/figures.h"
 #include "screen/console.h"
 #include "sprite/transform_menu.h"

@@ -1,13 +1,10 @@
 // The erase item of the transform menu: the region goes black.
 #include "raster/figures.h"
 #include "screen/console.h"
-#include "screen/graphics.h"
 #include "sprite/capture.h"
 
 void erase_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-  }
+  rect_fill(x1, y1, x2, y2, 0);
   // The caller removes the selection frame by drawing it once more; draw it
   // here on the black region so that the two cancel out.
   rect_xor(x1, y1, x2, y2, 6);

@@ -2,8 +2,8 @@
 // the rest of the sprite data code, which zuteku-screen uses on a screen file
 // it maps itself, without the machine.
 #include "screen/graphics.h"
-#include "sprite/sprite_data.h"
-#include "sprite/sprite_data_build.h"
+#include "sprite/sprite_data_screen.h"
+#include "sprite/format/sprite_data_build.h"
 
 std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         SpriteTransform transform, DotTest dot_set) {

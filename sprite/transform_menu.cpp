@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/menu.h"
-#include "app/settings.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 #include "sprite/capture.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screen/console.h"
-#include "sprite/sprite_data.h"
+#include "sprite/sprite_data_screen.h"
 
 namespace {
 

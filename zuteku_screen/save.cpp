@@ -6,7 +6,7 @@
 
 #include "pc98/bios.h"
 #include "screen/graphics.h"
-#include "sprite/sprite_data.h"
+#include "sprite/format/sprite_data.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/menu.h"
+#include "app/menus.h"
+#include "ui/menu.h"
 #include "app_test_util.h"
 #include "pc98/bios.h"
 

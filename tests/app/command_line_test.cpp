@@ -9,7 +9,7 @@
 #include "app/banner.h"
 #include "app/command_line.h"
 #include "app/cursor_shapes.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "imageproc/outline.h"
 #include "pc98/bios.h"
 #include "app_test_util.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cursor_shapes.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "app_test_util.h"
 #include "screen/mouse.h"
 

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/menu.h"
+#include "app/menus.h"
+#include "ui/menu.h"
 #include "app_test_util.h"
 #include "pc98/conio.h"
 

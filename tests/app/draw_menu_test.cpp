@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/menu.h"
-#include "app/settings.h"
+#include "app/menus.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
 #include "app_test_util.h"
 #include "pc98/bios.h"
 

@@ -2,8 +2,9 @@
 // place in the top edge, the style colours and the shadow.
 #include <gtest/gtest.h>
 
-#include "app/menu.h"
-#include "app/settings.h"
+#include "app/menus.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
 #include "app_test_util.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/menu.h"
-#include "app/menu_loop.h"
+#include "app/menus.h"
+#include "ui/menu.h"
+#include "ui/menu_loop.h"
 #include "app_test_util.h"
 
 namespace {

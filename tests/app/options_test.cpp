@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "app/cursor_shapes.h"
-#include "app/menu.h"
+#include "app/menus.h"
+#include "ui/menu.h"
 #include "app/option_choices.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "app_test_util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sprite/sprite_data.h"
+#include "sprite/format/sprite_data.h"
 #include "sprite/writer.h"
 #include "tests/support/harness.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/graphics.h"
-#include "sprite/sprite_data.h"
+#include "sprite/sprite_data_screen.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"
 

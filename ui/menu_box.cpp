@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menu.h"
+#include "ui/menu.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 

@@ -1,5 +1,5 @@
-// The menu framework: the box every menu is drawn in, the key sense and the
-// yes keys of the program's questions.
+// The menu framework: the box every menu is drawn in, the key sense, the
+// key sets of the program's questions and the menu loop.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +12,8 @@ void menu_box(int16_t col, int16_t row, const char* title, const char* const* it
 uint8_t key_state(uint8_t group);  // the BIOS key-state sense of a key group
 bool esc_held();                   // key_state(0) == 1
 bool confirm_yes(int key);         // y Y a A and the kana keys 0xDD 0xC1
+bool confirm_no(int key);          // n N z Z and the kana keys 0xD0 0xC2
 
 // The key of menu entry k (1..9): the digit or its letter of the
 // W E R / S D F / X C V block, either case. 0 when the key has no entry number.
 int menu_entry_number(int key);
-
-void main_menu();
-void restore_menu();
-void draw_menu();
-void imageproc_menu();
-void graph_menu();
-void options_menu();
-void clear_all_figures();
-void dos_shell();

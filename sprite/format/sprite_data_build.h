@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "sprite/writer.h"
+#include "sprite/format/transform.h"
 
 template <typename Dot>
 inline std::string sprite_data_build(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,

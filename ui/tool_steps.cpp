@@ -1,9 +1,8 @@
-// What every tool does when it takes over the screen and when it gives it
-// back.
-#include "app/settings.h"
-#include "raster/figure_loop.h"
+#include "ui/tool_steps.h"
+
 #include "screen/console.h"
 #include "screen/mouse.h"
+#include "ui/settings.h"
 
 void tool_entry_steps() {
   clear_text();

@@ -1,5 +1,5 @@
 // The bytes of a sprite data file, and putting them on disk in one piece.
-#include "sprite/sprite_data.h"
+#include "sprite/format/sprite_data.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "sprite/sprite_data_build.h"
+#include "sprite/format/file_names.h"
+#include "sprite/format/sprite_data_build.h"
 
 std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                            SpriteTransform transform, DotTest dot_set) {

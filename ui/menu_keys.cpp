@@ -1,8 +1,8 @@
-// The keys of the menus: the key-state sense, the ESC test, the yes keys and
-// the entry numbers of the digit and letter keys.
+// The keys of the menus: the key-state sense, the ESC test, the yes and no
+// keys and the entry numbers of the digit and letter keys.
 #include <cctype>
 
-#include "app/menu.h"
+#include "ui/menu.h"
 #include "screen/bios.h"
 
 uint8_t key_state(uint8_t group) { return bios_key_sense(group); }
@@ -15,6 +15,17 @@ bool confirm_yes(int key) {
     case 'y': case 'Y': case 'a': case 'A':
     case 0xDD:  // half-width katakana n
     case 0xC1:  // half-width katakana chi
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool confirm_no(int key) {
+  switch (key) {
+    case 'n': case 'N': case 'z': case 'Z':
+    case 0xD0:  // half-width katakana mi, on the N key
+    case 0xC2:  // half-width katakana tsu, on the Z key
       return true;
     default:
       return false;

@@ -3,7 +3,7 @@
 // the value of '\', '|', '[' or a letter, and is never taken for one.
 #include <cstring>
 
-#include "sprite/writer.h"
+#include "sprite/format/file_names.h"
 
 namespace {
 

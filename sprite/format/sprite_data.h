@@ -1,12 +1,13 @@
 // Sprite data as bytes: the one place that turns a screen region and a
 // transform into the text of a sprite data file, and that puts such a text
-// on disk. Shared by the interactive writer and by zuteku-screen.
+// on disk. Shared by the interactive writer and by zuteku-screen; nothing
+// here needs the machine.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "sprite/writer.h"
+#include "sprite/format/transform.h"
 
 // The file-name buffer of the writer: 19 characters and the NUL.
 inline constexpr int kFileNameChars = 19;
@@ -16,12 +17,8 @@ inline constexpr int kFileNameChars = 19;
 using DotTest = int (*)(int16_t x, int16_t y);
 
 // The text of a sprite data file for the ordered region (x1 <= x2, y1 <= y2)
-// in the given transform, every line ending in CR LF. Dots are read with
-// test_pixel unless another DotTest is given, so only the blue plane counts.
-std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        SpriteTransform transform, DotTest dot_set = nullptr);
-// The same, always through dot_set: for readers of a screen file without the
-// machine (this one does not bring the machine's graphics memory in).
+// in the given transform, every line ending in CR LF, with the dots read
+// through dot_set. (sprite/sprite_data_screen.h reads the machine's planes.)
 std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                            SpriteTransform transform, DotTest dot_set);
 

@@ -1,0 +1,13 @@
+// Opening a file that the user named, for reading.
+#pragma once
+
+#include <cstdio>
+
+// Opens path for reading when it names a regular file, or a device that is
+// no pipe or socket. A directory, a named pipe, a socket, an empty name or
+// one that does not open gives null. The open never waits: a pipe without a
+// writer would otherwise hold the program.
+FILE* open_input_file(const char* path);
+
+// The same as a descriptor (close it with close()); -1 when refused.
+int open_input_fd(const char* path);

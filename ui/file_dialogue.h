@@ -1,0 +1,23 @@
+// The dialogue that asks for the name of a file to read, and its answer when
+// the file is not there.
+#pragma once
+
+#include <cstdio>
+
+// The longest name a reply may give.
+inline constexpr int kReplyNameChars = 19;
+
+// Text cursor on, pending input thrown away, the prompt printed (no line
+// end), one line read with echo: its first word goes into name. A reply
+// without a word, or with a word too long for the name, leaves name empty,
+// which no file has.
+void ask_file_name(const char* prompt, char (&name)[kReplyNameChars + 1]);
+
+// 1 when the named file opens for reading (it is closed again at once).
+int file_exists(const char* name);
+
+// The three lines of a file that is not there, then one key.
+void report_missing_file();
+
+// "Press a key, back to the menu" on its own line, then one key.
+void press_key_for_menu();
