@@ -9,5 +9,6 @@
 // writer would otherwise hold the program.
 FILE* open_input_file(const char* path);
 
-// The same as a descriptor (close it with close()); -1 when refused.
+// The same as a descriptor (close it with close()); -1 when refused, with
+// errno telling why, or 0 for a pipe or a socket.
 int open_input_fd(const char* path);

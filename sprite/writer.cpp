@@ -12,7 +12,7 @@
 namespace {
 
 // ファイル名？==>
-const char kNamePrompt[] = "\203t\203@\203C\203\213\226\274\201H==>";
+const char kNamePrompt[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x48==>";
 
 // Reads one word from standard input into name (kFileNameChars at most).
 // A longer word is read to its end and refused: false, as for no word at

@@ -1,10 +1,14 @@
 // load: a picture file onto the screen, as two colours or as the sixteen.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "files/input_file.h"
 #include "pc98/bios.h"
 #include "pc98/vram.h"
 #include "screen/graphics.h"
@@ -79,6 +83,11 @@ int command_load(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
 
+  // A directory, a named pipe or a socket is no picture: the decoder would
+  // wait on a pipe for ever.
+  const int fd = open_input_fd(image_path);
+  if (fd < 0) refuse("cannot read the picture %s: %s", image_path, errno != 0 ? std::strerror(errno) : "a pipe or socket, not a file");
+  close(fd);
   SDL_Surface* image = sdl_image().IMG_Load(image_path);
   if (image == nullptr) refuse("cannot read the picture %s: %s", image_path, sdl_image().SDL_GetError());
   // A picture of up to 256 colours is taken through its palette (each entry

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,7 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
   write_file(dir.file("old.tex"), "old sprite\r\n");
   write_file(dir.file("old.png"), "old png");
   ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
   const std::string ok = dir.file("ok.png");
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -250,6 +253,7 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"load", dir.file("missing.png")},
       {"load", dir.file("text.png")},
       {"load", dir.file("adir")},
+      {"load", dir.file("pipe.png")},
       {"load", ok, ok},
       {"load", ok, "--threshold", "101"},
       {"load", ok, "--threshold", "-1"},
@@ -325,3 +329,20 @@ TEST(ScreenHelp, EverySubcommandHasIts) {
 }
 
 }  // namespace
+
+// zuteku-screen works on the screen file without the machine: neither the
+// window's libraries nor the font library may be among the ones it needs.
+TEST(ScreenBinary, LinksNoWindowOrFontLibrary) {
+  const std::string command = std::string("readelf -d '") + ZUTEKU_SCREEN_BINARY + "'";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string needed;
+  char line[512];
+  while (std::fgets(line, sizeof line, p) != nullptr) {
+    if (std::strstr(line, "(NEEDED)") != nullptr) needed += line;
+  }
+  ASSERT_EQ(pclose(p), 0);
+  ASSERT_NE(needed.find("libc.so"), std::string::npos) << "no dynamic section read";
+  EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("libfreetype"), std::string::npos) << needed;
+}
