@@ -27,7 +27,7 @@ const char kQuestion[] =
     "\x82\xb1\x82\xcc\x97\xcc\x88\xe6\x82\xcc\x8f\x88\x97\x9d\x82\xf0\x82\xb5\x82\xdc\x82\xb7\x82"
     "\xa9\x81\x48   \x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a";
 
-void band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, 6); }
+void region_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, 6); }
 
 void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   order_corners(x1, y1, x2, y2);
@@ -63,6 +63,6 @@ void figure_to_data() {
   std::printf("%s\n", kWhat);
   std::printf("%s\n", kHow);
   std::fflush(stdout);
-  figure_loop(band, capture_step);
+  figure_loop(region_band, capture_step);
   tool_exit_steps();
 }
