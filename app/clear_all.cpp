@@ -4,10 +4,12 @@
 
 #include "app/menus.h"
 #include "pc98/conio.h"
+#include "ui/menu.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 
 void clear_all_figures() {
+  discard_type_ahead();
   clear_text();
   attr_blink_red();
   std::printf("\x89\xe6\x96\xca\x8f\xe3\x82\xcc\x90\x7d\x8c\x60\x82\xf0\x91\x53\x95\x94\x8f\xc1\x8b\x8e\x82\xb5\x82\xdc\x82\xb7\x81\x42   \n");  // 画面上の図形を全部消去します。   \n

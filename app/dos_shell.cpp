@@ -6,11 +6,13 @@
 #include "app/menus.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
+#include "ui/menu.h"
 
 void dos_shell() {
   clear_text();
   text_cursor_on();
   std::fflush(stdout);
+  discard_type_ahead();  // keys typed before the shell are no commands
   system_command("COMMAND");
   text_cursor_off();
 }

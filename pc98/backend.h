@@ -26,6 +26,10 @@ class Backend {
   // for long (a live backend may wait up to 1 ms when nothing is new).
   virtual void before_poll(Machine& m) = 0;
 
+  // Moves input that has already arrived into m.events, without waiting (a
+  // script is not walked on: what it holds has not been typed yet).
+  virtual void take_arrived(Machine& m) { (void)m; }
+
   // The program waits for a key (getch) or a typed line (stdin) and none is
   // queued: wait until m.events holds something that may satisfy it.
   virtual void wait_input(Machine& m, InputNeed need) = 0;

@@ -53,6 +53,8 @@ void int33h(Regs& r) {
       break;
     }
     case 0x01:
+      // A tool starts: what the buttons did while nothing polled is over.
+      m.mouse.collapse(m.events);
       m.mouse.shown = true;
       break;
     case 0x02:

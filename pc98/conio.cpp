@@ -107,6 +107,8 @@ int getch() {
   return pc98::Machine::get().read_key();
 }
 
+int kbhit() { return pc98::Machine::get().key_waiting() ? 1 : 0; }
+
 void gotoxy(int col, int row) {
   col = std::clamp(col, 1, pc98::kTextCols);
   row = std::clamp(row, 1, pc98::kTextRows);

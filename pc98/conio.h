@@ -17,6 +17,9 @@ void pc98_boot();
 // One key from the keyboard buffer, waiting for it; no echo. 0..255.
 int getch();
 
+// Whether a key waits in the keyboard buffer, so that getch would not wait.
+int kbhit();
+
 // Places the text cursor at column col (1..80), row row (1..25).
 void gotoxy(int col, int row);
 

@@ -38,6 +38,21 @@ void MouseDriver::poll(std::deque<InputEvent>& events, int& out_x, int& out_y, b
   out_right = right;
 }
 
+void MouseDriver::collapse(std::deque<InputEvent>& events) {
+  for (auto it = events.begin(); it != events.end();) {
+    if (!is_mouse_event(it->type)) {
+      ++it;
+      continue;
+    }
+    if (it->type == InputEvent::Type::PointerMoved) {
+      apply_pointer(it->x, it->y);
+    } else {
+      (it->button == MouseButton::Left ? left : right) = it->type == InputEvent::Type::ButtonDown;
+    }
+    it = events.erase(it);
+  }
+}
+
 int MouseDriver::clamp_x(int px) const { return std::clamp(std::clamp(px, min_x, max_x), 0, 639); }
 int MouseDriver::clamp_y(int py) const { return std::clamp(std::clamp(py, min_y, max_y), 0, 399); }
 

@@ -48,6 +48,10 @@ class MouseDriver {
   // release is lost: when a button changes twice within one poll's events,
   // the second change is left for the next poll.
   void poll(std::deque<InputEvent>& events, int& x, int& y, bool& left, bool& right);
+  // Applies every queued pointer move and button change at once, so that the
+  // state is the present one and no press made before now is reported by a
+  // later poll. Key events stay queued.
+  void collapse(std::deque<InputEvent>& events);
   void apply_pointer(int x, int y);  // clamps to the range
   // A pointer position as the driver reports it: within the range, and
   // never off the screen.

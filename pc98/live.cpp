@@ -43,6 +43,10 @@ class LiveBackend : public Backend {
     if (window_) window_->before_poll(m);
   }
 
+  void take_arrived(Machine& m) override {
+    if (window_) window_->take_arrived(m);
+  }
+
   void wait_input(Machine& m, InputNeed need) override {
     if (window_) {
       window_->wait_input(m, need);

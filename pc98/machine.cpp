@@ -171,6 +171,7 @@ void Machine::drain_key_events() {
 int Machine::read_key() {
   for (;;) {
     drain_key_events();
+    mouse.collapse(events);  // clicks made while a key is awaited reach no tool
     if (!keyboard.buffer.empty()) {
       KeyPress k = keyboard.buffer.front();
       keyboard.buffer.pop_front();
@@ -179,6 +180,12 @@ int Machine::read_key() {
     }
     backend->wait_input(*this, InputNeed::Key);
   }
+}
+
+bool Machine::key_waiting() {
+  backend->take_arrived(*this);
+  drain_key_events();
+  return !keyboard.buffer.empty();
 }
 
 void Machine::type_line(const std::string& text) {
@@ -190,6 +197,7 @@ std::string Machine::read_line() {
   std::string line;
   for (;;) {
     drain_key_events();
+    mouse.collapse(events);  // as for a key
     // The next input in the order it came: a key queued after the oldest
     // waiting typed line waits behind that line.
     const uint64_t oldest_line = lines_typed - typed_lines.size();

@@ -67,6 +67,7 @@ class Machine {
   // Keyboard side. Moves key events from the queue into the keyboard state.
   void drain_key_events();
   int read_key();                // getch
+  bool key_waiting();            // kbhit: a key is in the buffer (nothing waits)
   std::string read_line();       // one typed line with its '\n', echoed
   // Queues a whole typed line, in order with the keys queued around it.
   void type_line(const std::string& text);

@@ -181,6 +181,11 @@ class WindowBackend : public Backend {
     }
   }
 
+  void take_arrived(Machine& m) override {
+    pump(m);
+    service(m);
+  }
+
   void wait_input(Machine& m, InputNeed) override {
     for (;;) {
       pump(m);
@@ -275,8 +280,10 @@ class WindowBackend : public Backend {
           ev.key = code;
           m.events.push_back(ev);
         }
+        // Holding ESC is one press and a held state: its auto-repeat would
+        // reach the menus as further ESC presses and leave them one by one.
         const int b = control_byte(e.key.keysym.sym);
-        if (b >= 0) push_byte(m, static_cast<uint8_t>(b));
+        if (b >= 0 && !(e.key.repeat && b == 0x1B)) push_byte(m, static_cast<uint8_t>(b));
         break;
       }
       case SDL_KEYUP: {

@@ -14,6 +14,10 @@ bool esc_held();                   // key_state(0) == 1
 bool confirm_yes(int key);         // y Y a A and the kana keys 0xDD 0xC1
 bool confirm_no(int key);          // n N z Z and the kana keys 0xD0 0xC2
 
+// Throws away the keys typed ahead, so that no key pressed before a question
+// that destroys something can answer it.
+void discard_type_ahead();
+
 // The key of menu entry k (1..9): the digit or its letter of the
 // W E R / S D F / X C V block, either case. 0 when the key has no entry number.
 int menu_entry_number(int key);

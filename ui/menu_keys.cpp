@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "ui/menu.h"
+#include "pc98/conio.h"
 #include "screen/bios.h"
 
 uint8_t key_state(uint8_t group) { return bios_key_sense(group); }
@@ -30,6 +31,10 @@ bool confirm_no(int key) {
     default:
       return false;
   }
+}
+
+void discard_type_ahead() {
+  while (kbhit()) getch();
 }
 
 int menu_entry_number(int key) {

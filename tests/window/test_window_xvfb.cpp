@@ -432,6 +432,47 @@ TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
   xdotool({"keyup", "Escape"});
 }
 
+TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
+  start_program();
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  const std::string main_item = testing_support::sjis("1  ...");
+  auto main_menu = [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); };
+  wait_for(window, main_menu, seen);
+  ASSERT_TRUE(seen);
+
+  // Two clicks while the menu waits for a key, then key 1: the tool starts
+  // at its first point, with no rectangle made of the old clicks.
+  xdotool({"mousemove", "--window", window, "100", "100"});
+  xdotool({"click", "1"});
+  xdotool({"click", "1"});
+  xdotool({"key", "--window", window, "1"});
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "key 1 did not start the tool";
+  xdotool({"mousemove", "--window", window, "150", "120"});
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(150,120)-", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "the menu's clicks were replayed into the tool";
+  xdotool({"click", "3"});
+  wait_for(window, main_menu, seen);
+  ASSERT_TRUE(seen);
+
+  // ESC held for longer than the auto-repeat delay ends the drawing menu
+  // only: the main menu stays. (Whether the server repeats a key held by
+  // the test's fake events depends on the server; a desktop's does.)
+  xdotool({"key", "--window", window, "3"});
+  const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); }, seen);
+  ASSERT_TRUE(seen);
+  xdotool({"keydown", "--window", window, "Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  xdotool({"keyup", "--window", window, "Escape"});
+  int status = -1;
+  EXPECT_FALSE(wait_exit(app_, status, std::chrono::milliseconds(500))) << "a held ESC left the main menu too";
+  wait_for(window, main_menu, seen);
+  EXPECT_TRUE(seen);
+}
+
 TEST(WindowWithoutDisplay, TheProgramSaysThereIsNoMouseDriverAndEnds) {
   testing_support::RunOptions o;
   o.headless = false;
