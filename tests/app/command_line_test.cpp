@@ -167,42 +167,59 @@ TEST(ProgramRun, ClearOptionClearsThePlanesWithoutAMouseAndEndsWithStatus1) {
   }
 }
 
-// A filled 10 x 10 box, and what each outline filter leaves of it: the
-// vertical filter its left and right edges, the horizontal one its top and
-// bottom edges.
-ScreenImage filled_box() {
+// A filled 10 x 10 box with a dot of another colour just left of it and
+// one just above it, a run from the top left corner along row 0 and a run in
+// the grid colour ending at the bottom right corner; and what each outline
+// filter leaves of it over the whole screen.
+ScreenImage filter_picture() {
   ScreenImage image;
   for (int y = 50; y < 60; ++y) {
     for (int x = 100; x < 110; ++x) image.set(x, y, 15);
   }
+  image.set(99, 55, 6);
+  image.set(100, 49, 2);
+  for (int x = 0; x < 5; ++x) image.set(x, 0, 15);
+  for (int x = 630; x < 640; ++x) image.set(x, 399, 13);
   return image;
 }
 
-ScreenImage box_edges(bool vertical) {
+ScreenImage filtered_picture(bool vertical) {
   ScreenImage image;
-  for (int i = 0; i < 10; ++i) {
-    if (vertical) {
-      image.set(100, 50 + i, 15);
-      image.set(109, 50 + i, 15);
-    } else {
-      image.set(100 + i, 50, 15);
-      image.set(100 + i, 59, 15);
+  if (vertical) {
+    // Along the rows: the box's left and right sides; the dot before the
+    // box's rows keeps its colour, the one above the box is cleared; the
+    // run from x = 0 loses its first dots but its last.
+    for (int y = 50; y < 60; ++y) {
+      image.set(100, y, 15);
+      image.set(109, y, 15);
     }
+    image.set(99, 55, 6);
+    image.set(4, 0, 15);
+    image.set(630, 399, 15);
+    image.set(639, 399, 15);
+  } else {
+    // Down the columns: the box's top and bottom; the dot above the box's
+    // column keeps its colour, the one left of it is cleared; the runs
+    // across row 0 and row 399 are one dot long down their columns.
+    for (int x = 100; x < 110; ++x) {
+      image.set(x, 50, 15);
+      image.set(x, 59, 15);
+    }
+    image.set(100, 49, 2);
+    for (int x = 0; x < 5; ++x) image.set(x, 0, 15);
+    for (int x = 630; x < 640; ++x) image.set(x, 399, 15);
   }
   return image;
 }
 
-// Whether the filters do anything yet: run on the box in this process.
 // /V and /H run their own filter over the whole screen, without a mouse, and
-// end with status 1 and the text cursor back on. Disabled until the outline
-// filters replace their placeholders: a silent skip could hide a filter that
-// does nothing.
-TEST(ProgramRun, DISABLED_OutlineOptionsRunTheirFilterWithoutAMouse) {
+// end with status 1 and the text cursor back on.
+TEST(ProgramRun, OutlineOptionsRunTheirFilterWithoutAMouse) {
   const struct {
     const char* arg;
     bool vertical;
   } cases[] = {{"/V", true}, {"-v", true}, {"/H", false}, {"-h", false}};
-  const ScreenImage picture = filled_box();
+  const ScreenImage picture = filter_picture();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
     RunOptions o;
@@ -211,20 +228,20 @@ TEST(ProgramRun, DISABLED_OutlineOptionsRunTheirFilterWithoutAMouse) {
     o.screen = &picture;
     const RunResult r = run_program(o);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.screen.same_picture(box_edges(c.vertical)));
+    EXPECT_TRUE(r.screen.same_picture(filtered_picture(c.vertical)));
     EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
     EXPECT_TRUE(text_cursor_back_on(r)) << r.out;
   }
 }
 
-// The image-processing menu's keys reach the same two filters (disabled
-// until the filters are built, as above).
-TEST(ProgramRun, DISABLED_ImageProcessingMenuKeysRunTheirFilter) {
+// The image-processing menu's keys reach the same two filters, and the menu
+// comes back after each.
+TEST(ProgramRun, ImageProcessingMenuKeysRunTheirFilter) {
   const struct {
     const char* key;
     bool vertical;
   } cases[] = {{"1", false}, {"w", false}, {"W", false}, {"2", true}, {"e", true}, {"E", true}};
-  const ScreenImage picture = filled_box();
+  const ScreenImage picture = filter_picture();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     RunOptions o;
@@ -232,7 +249,7 @@ TEST(ProgramRun, DISABLED_ImageProcessingMenuKeysRunTheirFilter) {
     o.screen = &picture;
     const RunResult r = run_program(o);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.screen.same_picture(box_edges(c.vertical)));
+    EXPECT_TRUE(r.screen.same_picture(filtered_picture(c.vertical)));
   }
 }
 

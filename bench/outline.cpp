@@ -1,0 +1,103 @@
+// The two outline filters over a full screen of random dots in all sixteen
+// colours, against the same walk done dot by dot with test_pixel and
+// set_pixel (two tests and at most one write a step). Prints the median of
+// many runs of each, their ratio, and whether both leave the same planes.
+// The target is 1 ms a filter.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "imageproc/outline.h"
+#include "pc98/machine.h"
+#include "screen/graphics.h"
+
+namespace {
+
+constexpr int kRuns = 101;
+constexpr int kPlanesBytes = pc98::kPlaneBytes * pc98::kPlaneCount;
+
+// The walk along one line of n dots, `dot(p)` giving the p-th dot's place.
+template <typename Dot>
+void walk_line(int n, Dot dot) {
+  int p = 0;
+  while (p < n) {
+    const auto [x, y] = dot(p);
+    const auto [nx, ny] = dot(p + 1);
+    const int a = test_pixel(x, y);
+    const int b = test_pixel(nx, ny);  // off the screen beyond the last dot: 0
+    if (a == b) {
+      set_pixel(x, y, 0);
+      p += 1;
+    } else if (a == 1) {
+      set_pixel(x, y, 15);
+      p += 1;
+    } else {
+      set_pixel(nx, ny, 15);
+      p += 2;
+    }
+  }
+}
+
+struct Point {
+  int16_t x, y;
+};
+
+void dots_vertical() {
+  for (int16_t y = 0; y < kScreenH; ++y) walk_line(kScreenW, [y](int p) { return Point{int16_t(p), y}; });
+}
+
+void dots_horizontal() {
+  for (int16_t x = 0; x < kScreenW; ++x) walk_line(kScreenH, [x](int p) { return Point{x, int16_t(p)}; });
+}
+
+// Median milliseconds of `filter` over the picture, put back before each run;
+// `result` gets the planes it leaves.
+double median_ms(void (*filter)(), const std::vector<uint8_t>& picture, std::vector<uint8_t>& result) {
+  uint8_t* planes = plane_bytes(0);
+  std::vector<double> t;
+  for (int i = 0; i < kRuns; ++i) {
+    std::memcpy(planes, picture.data(), picture.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    filter();
+    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  result.assign(planes, planes + kPlanesBytes);
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  pc98::BootOptions options;
+  options.screen_path = "-";
+  options.use_script_text = true;  // headless, nothing to read
+  options.hook_stdio = false;
+  pc98::Machine::boot(options);
+
+  std::mt19937 rng(2024);
+  std::vector<uint8_t> picture(kPlanesBytes);
+  for (uint8_t& b : picture) b = static_cast<uint8_t>(rng());
+
+  const struct {
+    const char* name;
+    void (*filter)();
+    void (*by_dots)();
+  } filters[] = {{"outline_horizontal", outline_horizontal, dots_horizontal},
+                 {"outline_vertical", outline_vertical, dots_vertical}};
+  bool all_met = true;
+  for (const auto& f : filters) {
+    std::vector<uint8_t> fast, slow;
+    const double ms = median_ms(f.filter, picture, fast);
+    const double dots_ms = median_ms(f.by_dots, picture, slow);
+    all_met = all_met && ms < 1.0;
+    std::printf("%-18s  %6.1f us   dot by dot %7.1f us   ratio %.3f (%.0fx faster)   same planes: %s"
+                "   (medians of %d runs; target 1 ms: %s)\n",
+                f.name, ms * 1000, dots_ms * 1000, ms / dots_ms, dots_ms / ms, fast == slow ? "yes" : "NO", kRuns,
+                ms < 1.0 ? "met" : "MISSED");
+  }
+  return all_met ? 0 : 1;
+}
