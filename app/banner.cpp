@@ -49,10 +49,10 @@ void show_banner() {
   attr_normal();
 }
 
-void show_help() {
+void show_help(int status) {
   clear_text();
   for (const char* line : help_lines) std::puts(line);
   text_cursor_on();
   fkey_line_on();
-  end_program(1);
+  end_program(status);
 }

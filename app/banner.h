@@ -11,5 +11,6 @@ extern const char* const help_lines[kHelpLineCount];
 // for one key.
 void show_banner();
 
-// Prints the help text and ends the process with status 1.
-[[noreturn]] void show_help();
+// Prints the help text and ends the process with this status (1 after the
+// title screen of /?, 0 for --help).
+[[noreturn]] void show_help(int status);

@@ -24,11 +24,13 @@ char one_shot_letter(int argc, const char* const* argv) {
   return std::strchr("?CVH", letter) != nullptr ? letter : 0;
 }
 
+bool wants_help(int argc, const char* const* argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
+
 void run_one_shot(char letter) {
   switch (letter) {
     case '?':
       show_banner();
-      show_help();  // ends the process
+      show_help(1);  // ends the process
     case 'C': clear_planes(); break;
     case 'V': outline_vertical(); break;
     case 'H': outline_horizontal(); break;

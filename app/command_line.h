@@ -6,6 +6,9 @@
 // letter in either case; 0 otherwise.
 char one_shot_letter(int argc, const char* const* argv);
 
+// Whether the command line is exactly --help.
+bool wants_help(int argc, const char* const* argv);
+
 // Performs the one-shot option and ends the process with status 1.
 [[noreturn]] void run_one_shot(char letter);
 

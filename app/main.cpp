@@ -2,6 +2,7 @@
 // main menu. Leaving the main menu is a normal end (status 0).
 #include <cstdio>
 
+#include "app/banner.h"
 #include "app/command_line.h"
 #include "app/menus.h"
 #include "app/start_up.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   pc98_boot();
   start_up();
 
+  if (wants_help(argc, argv)) show_help(0);
   if (const char letter = one_shot_letter(argc, argv)) run_one_shot(letter);
   apply_setting_options(argc, argv);
 

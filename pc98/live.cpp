@@ -95,7 +95,14 @@ class LiveBackend : public Backend {
   // half-width katakana keys give 0xA1..0xDF).
   void read_key_bytes(Machine& m) {
     uint8_t b = 0;
-    if (!read_byte(m, b, true)) m.input_used_up();
+    if (!read_byte(m, b, true)) {
+      // The end of the input answers one request for a key ("press any
+      // key"); a program that asks again has run out of input.
+      if (input_ended_) m.input_used_up();
+      input_ended_ = true;
+      push_key(m, '\r');
+      return;
+    }
     int len = tty_in_ ? std::max(utf8_length(b), 1) : 1;
     if (len == 1) {
       push_key(m, b);
@@ -117,6 +124,8 @@ class LiveBackend : public Backend {
 
   // One byte of standard input; false at its end. A terminal is read in
   // raw mode, no echo, for exactly that byte.
+  bool input_ended_ = false;  // the terminal's input has reached its end
+
   bool read_byte(Machine&, uint8_t& b, bool raw) {
     if (raw && tty_in_) enter_raw();
     ssize_t n;

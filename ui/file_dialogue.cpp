@@ -38,16 +38,17 @@ void ask_file_name(const char* prompt, char (&name)[kReplyNameChars + 1]) {
   name[0] = '\0';
   char line[kReplyLineChars];
   if (std::fgets(line, sizeof line, stdin) == nullptr) return;
+  bool cut = false;
   if (std::strchr(line, '\n') == nullptr) {
     // The rest of an over-long line is not a file name either.
     int ch;
-    while ((ch = std::getchar()) != EOF && ch != '\n') {
-    }
+    while ((ch = std::getchar()) != EOF && ch != '\n') cut = true;
   }
   const char* start = line;
   while (*start == ' ' || *start == '\t') ++start;
   const size_t n = std::strcspn(start, " \t\r\n");
-  if (n == 0 || n > static_cast<size_t>(kReplyNameChars)) return;
+  // A word that runs to the end of a cut line is only the start of a name.
+  if (n == 0 || n > static_cast<size_t>(kReplyNameChars) || (cut && start[n] == '\0')) return;
   std::memcpy(name, start, n);
   name[n] = '\0';
 }

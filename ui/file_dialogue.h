@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
-// The longest name a reply may give.
-inline constexpr int kReplyNameChars = 19;
+// The longest name a reply may give: a whole reply line (names may be paths).
+inline constexpr int kReplyNameChars = 645;
 
 // Text cursor on, pending input thrown away, the prompt printed (no line
 // end), one line read with echo: its first word goes into name. A reply
-// without a word, or with a word too long for the name, leaves name empty,
-// which no file has.
+// without a word, or whose word goes on past the reply line, leaves name
+// empty, which no file has.
 void ask_file_name(const char* prompt, char (&name)[kReplyNameChars + 1]);
 
 // 1 when the named file opens for reading (it is closed again at once).

@@ -145,9 +145,23 @@ TEST(ProgramRun, HelpNeedsNoMouse) {
   o.args = {"-?"};
   o.headless = false;  // no mouse driver: a mouse check would end it with the message
   const RunResult r = run_program(o);
-  // Without a terminal the banner's key read finds no input, which ends the
-  // run as a used-up script does; the mouse was never asked for.
-  EXPECT_EQ(r.status, 3);
+  // Without a terminal the banner's key read finds the end of the input,
+  // which counts as the key; the mouse was never asked for.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
+  EXPECT_NE(r.out.find(utf8(help_lines[0])), std::string::npos) << r.out;
+}
+
+// --help: the help text in the terminal, no title screen, no key, status 0.
+TEST(ProgramRun, DashDashHelpPrintsTheHelpAndEndsWithStatus0) {
+  RunOptions o;
+  o.args = {"--help"};
+  o.headless = false;
+  const RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0);
+  for (int i = 0; i < kHelpLineCount; ++i) {
+    EXPECT_NE(r.out.find(utf8(help_lines[i])), std::string::npos) << "help line " << i + 1 << "\n" << r.out;
+  }
   EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
 }
 

@@ -104,13 +104,23 @@ TEST(Reader, EmptyPictureDrawsNothing) {
 // brings the restore menu back.
 TEST(Reader, NotFoundHandling) {
   const std::string no_such = "そんな名前のファイルはありませんよ！！";
-  const std::string long_name = std::string(25, 'a');
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo(dir.file("apipe").c_str(), 0644), 0);  // opening it must not wait for a writer
-  write_file(dir.file(long_name), ":B|\r\n");  // too long for the name buffer
+  // A name longer than the reply line, whose first 645 characters name a
+  // file: that start of it is no name.
+  std::string prefix;
+  for (int i = 0; i < 5; ++i) {
+    prefix += std::string(127, 'a');
+    ASSERT_EQ(mkdir(dir.file(prefix).c_str(), 0755), 0);
+    prefix += "/";
+  }
+  prefix += "aaaaa";
+  ASSERT_EQ(prefix.size(), 645u);
+  write_file(dir.file(prefix), ":B|\r\n");
+  const std::string long_name = prefix + std::string(55, 'a');
   for (const std::string& name : {std::string("missing.tex"), std::string("adir"), std::string("apipe"),
-                                 std::string(""), long_name, std::string(700, 'a')}) {
+                                 std::string(""), long_name}) {
     SCOPED_TRACE("name '" + name + "'");
     const ScreenImage picture = transform_picture();
     // The script ends while the message waits for its key.
@@ -120,6 +130,24 @@ TEST(Reader, NotFoundHandling) {
     RunResult back = run_in(dir, read_file_named(name) + "key SPACE\n" + kBackOut, picture);
     EXPECT_EQ(back.status, 0) << back.text;
     EXPECT_TRUE(back.screen.same_picture(picture));
+  }
+}
+
+// Names are paths, and may be long.
+TEST(Reader, NamesMayBeLongPaths) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("cmpdir").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("cmpdir/sub").c_str(), 0755), 0);
+  write_file(dir.file("cmpdir/sub/hi.tex"), ":B|\r\n");
+  const std::string long_name = std::string(96, 'n') + ".tex";  // 100 characters
+  write_file(dir.file(long_name), ":B|\r\n");
+  for (const std::string& name : {std::string("cmpdir/sub/hi.tex"), long_name, dir.file("cmpdir/sub/hi.tex")}) {
+    SCOPED_TRACE(name);
+    RunResult r = run_in(dir, read_file_named(name) + click(7, 9) + kBackOut, ScreenImage());
+    EXPECT_EQ(r.status, 0) << r.text;
+    ScreenImage expected;
+    expected.set(7, 9, 15);
+    EXPECT_TRUE(r.screen.same_picture(expected));
   }
 }
 
