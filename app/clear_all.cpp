@@ -21,6 +21,7 @@ void clear_all_figures() {
   if (key == 'y' || key == 'Y' || key == 'a' || key == 'A') {
     attr_normal();
     clear_planes();
+    status_done("cleared the picture");
   }
   attr_normal();
   clear_text();

@@ -29,7 +29,7 @@ const char* const kItems[] = {
 
 void draw_menu() {
   int grid_shown = 0;  // the grid is drawn by XOR: drawing it again removes it
-  run_menu({kTitle, kItems, 1}, true, [&grid_shown](int entry) {
+  run_menu({kTitle, kItems, 1, "drawing menu"}, true, [&grid_shown](int entry) {
     switch (entry) {
       case 1: tool_freehand(); break;
       case 2: tool_line(); break;

@@ -18,7 +18,7 @@ const char* const kItems[] = {
 }  // namespace
 
 void graph_menu() {
-  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+  run_menu({kTitle, kItems, 1, "graph menu"}, true, [](int entry) {
     switch (entry) {
       case 1: graph_line(); break;
       case 2: graph_scatter(); break;

@@ -17,7 +17,7 @@ const char* const kItems[] = {
 }  // namespace
 
 void imageproc_menu() {
-  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+  run_menu({kTitle, kItems, 1, "image processing menu"}, true, [](int entry) {
     switch (entry) {
       case 1: outline_horizontal(); break;
       case 2: outline_vertical(); break;

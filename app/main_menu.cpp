@@ -24,7 +24,7 @@ const char* const kItems[] = {
 
 void main_menu() {
   clear_text();
-  run_menu({kTitle, kItems, 0}, false, [](int entry) {
+  run_menu({kTitle, kItems, 0, "main menu"}, false, [](int entry) {
     switch (entry) {
       case 1: figure_to_data(); break;
       case 2: restore_menu(); break;

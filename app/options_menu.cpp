@@ -30,7 +30,7 @@ void refresh_mouse_cursor() {
 
 void options_menu() {
   refresh_mouse_cursor();
-  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+  run_menu({kTitle, kItems, 1, "options menu"}, true, [](int entry) {
     switch (entry) {
       case 1: choose_cursor_shape(); break;
       case 2: choose_cursor_colour(); break;

@@ -17,7 +17,7 @@ const char* const kItems[] = {
 }  // namespace
 
 void restore_menu() {
-  run_menu({kTitle, kItems, 1}, true, [](int entry) {
+  run_menu({kTitle, kItems, 1, "data to figure menu"}, true, [](int entry) {
     switch (entry) {
       case 1: data_to_figure(); break;
       case 2: dos_shell(); break;

@@ -107,6 +107,14 @@ int getch() {
   return pc98::Machine::get().read_key();
 }
 
+void status_activity(const char* text) { pc98::Machine::get().status.activity = text; }
+void status_done(const char* text) { pc98::Machine::get().status.done = text; }
+void status_band(int w, int h) {
+  pc98::StatusLine& s = pc98::Machine::get().status;
+  s.band_w = w;
+  s.band_h = h;
+}
+
 int kbhit() { return pc98::Machine::get().key_waiting() ? 1 : 0; }
 
 void gotoxy(int col, int row) {

@@ -14,6 +14,7 @@
 #include "pc98/console_decoder.h"
 #include "pc98/font_rom.h"
 #include "pc98/input.h"
+#include "pc98/status_line.h"
 #include "pc98/text_screen.h"
 #include "pc98/vram.h"
 
@@ -52,6 +53,7 @@ class Machine {
   ConsoleDecoder console{text};
   Keyboard keyboard;
   MouseDriver mouse;
+  StatusLine status;  // the window's title
   FontRom font;
   std::deque<InputEvent> events;  // filled by the backend, drained by the calls below
   std::deque<std::string> typed_lines;  // whole lines typed (the script's "type")

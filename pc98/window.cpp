@@ -413,6 +413,11 @@ class WindowBackend : public Backend {
   // Presents a frame if one is due and something has changed.
   void service(Machine& m) {
     if (!window_) return;
+    const std::string title = status_title(m.status, m.mouse.shown, m.mouse.x, m.mouse.y);
+    if (title != title_) {
+      title_ = title;
+      SDL_SetWindowTitle(window_, title_.c_str());
+    }
     const Clock::time_point now = Clock::now();
     if (now - last_present_ < interval_) return;
     const bool check_due = now - last_check_ >= interval_;
@@ -486,6 +491,7 @@ class WindowBackend : public Backend {
   std::vector<Pixel> frame_;
   std::vector<uint8_t> last_planes_;
   bool have_last_ = false;
+  std::string title_ = "ZUTEKU";  // the title last set
   VideoRegisters last_regs_{};
   TextScreen last_text_{};
   CursorSnapshot last_cursor_{};

@@ -4,6 +4,7 @@
 // poll, so the picture between polls is never changed by the selection itself.
 #include "raster/figure_loop.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "pc98/conio.h"
@@ -34,7 +35,9 @@ Selection select_figure(const FigureFn& band, FigurePoints* points) {
     band(x1, y1, x2, y2);
     gotoxy(60, 1);
     cprintf("(%3d,%3d)-(%3d,%3d)\n", x1, y1, x2, y2);
+    status_band(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
   }
+  status_band(0, 0);
 
   // Second release: the end point is where the button comes up.
   while (left == 1) mouse_read(&x2, &y2, &left, &right);

@@ -59,6 +59,7 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }  // namespace
 
 void figure_to_data() {
+  status_activity("figure to data");
   tool_entry_steps();
   std::printf("%s\n", kWhat);
   std::printf("%s\n", kHow);

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "files/input_file.h"
+#include "pc98/conio.h"
 #include "raster/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/console.h"
@@ -54,6 +56,7 @@ void end_steps() {
 }  // namespace
 
 void data_to_figure() {
+  status_activity("data to figure");
   clear_text();
   std::printf("%s\n", kIntro);
   char name[kReplyNameChars + 1];
@@ -69,6 +72,7 @@ void data_to_figure() {
     std::fclose(f);
   }
   if (measured < 0) {
+    status_done((std::string("no file ") + name).c_str());
     report_missing_file();
     end_steps();
     return;
@@ -109,5 +113,6 @@ void data_to_figure() {
   }
   draw_sprite(f, x, y);
   std::fclose(f);
+  status_done((std::string("read ") + name).c_str());
   end_steps();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc98/conio.h"
 #include "screen/console.h"
 #include "sprite/sprite_data_screen.h"
 
@@ -43,7 +44,9 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
     std::printf("%s", kNamePrompt);
     std::fflush(stdout);
     bool input_ended = false;
-    if (read_name_word(name, &input_ended) && file_name_ok(name)) break;
+    const bool got = read_name_word(name, &input_ended);
+    if (got && file_name_ok(name)) break;
+    if (got) status_done((std::string("refused the name ") + name).c_str());
     if (input_ended) {
       // No keyboard left to ask: nothing is written.
       clear_text();
@@ -60,5 +63,7 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
     std::fflush(stdout);
     std::exit(1);
   }
+  status_done(("wrote " + std::string(name) + " " + std::to_string(x2 - x1 + 1) + "\xc3\x97" +
+               std::to_string(y2 - y1 + 1)).c_str());
   clear_text();
 }

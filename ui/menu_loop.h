@@ -13,11 +13,13 @@ int menu_read_key(const char* title, const char* const* items, int16_t style, bo
 // key was read, or the key is Q or q.
 bool menu_leaves(int key, bool esc_was_held);
 
-// A menu: its title, its items (ending with a null entry) and its style.
+// A menu: its title, its items (ending with a null entry), its style, and
+// its name on the window's status line.
 struct MenuText {
   const char* title;
   const char* const* items;
   int16_t style;
+  const char* name;
 };
 
 // The menu loop: draw, read a key, sense ESC, run the key's entry, until ESC

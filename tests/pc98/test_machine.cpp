@@ -120,10 +120,10 @@ TEST(Machine, TerminalMachineWithoutAWindowHasNoMouse) {
   EXPECT_NE(r.out.find("マウスドライバがありません。"), std::string::npos) << r.out;
 }
 
-TEST(Machine, TerminalMachineEndsWithStatus3AtTheEndOfInput) {
+TEST(Machine, TerminalMachineTakesTheEndOfInputAsTheKeyItWaitsFor) {
   RunOptions o;
   o.headless = false;
   o.args = {"/?"};  // the title screen waits for a key; standard input is empty
   RunResult r = run_program(o);
-  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;  // the one-shot option's own status
 }

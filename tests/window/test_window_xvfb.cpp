@@ -279,7 +279,7 @@ class WindowUnderXvfb : public ::testing::Test {
     const auto end = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < end) {
       int status = 0;
-      std::string out = run_tool({xdotool_, "search", "--name", "^ZUTEKU$"}, child_env(server_.display(), {}), status);
+      std::string out = run_tool({xdotool_, "search", "--name", "^ZUTEKU"}, child_env(server_.display(), {}), status);
       if (!out.empty()) return out.substr(0, out.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -453,6 +453,13 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
   xdotool({"mousemove", "--window", window, "150", "120"});
   wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(150,120)-", kWhite, kBlack); }, seen);
   ASSERT_TRUE(seen) << "the menu's clicks were replayed into the tool";
+  // The title is the status line: the tool and the pointer's dot.
+  std::string title;
+  for (int i = 0; i < 50 && title != "ZUTEKU \u00b7 figure to data \u00b7 (150,120)\n"; ++i) {
+    title = xdotool({"getwindowname", window});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(title, "ZUTEKU \u00b7 figure to data \u00b7 (150,120)\n");
   xdotool({"click", "3"});
   wait_for(window, main_menu, seen);
   ASSERT_TRUE(seen);

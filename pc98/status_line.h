@@ -1,0 +1,20 @@
+// The status line that the emulated screens have no room for: what the
+// program is doing, where the pointer is, the size of a band being drawn and
+// the last thing done. The window shows it as its title.
+#pragma once
+
+#include <string>
+
+namespace pc98 {
+
+struct StatusLine {
+  std::string activity;  // "main menu", "figure to data", ...
+  std::string done;      // "wrote CAT.TEX 91x166", ...
+  int band_w = 0, band_h = 0;  // 0: no band shown
+};
+
+// "ZUTEKU · activity · (x,y) · w×h · done", leaving out what is empty;
+// the pointer only while pointer_shown.
+std::string status_title(const StatusLine& s, bool pointer_shown, int x, int y);
+
+}  // namespace pc98
