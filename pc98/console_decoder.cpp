@@ -166,7 +166,6 @@ void ConsoleDecoder::put_byte(uint8_t b) {
       case '\r':
         screen_.cursor_col = 1;
         wrap_pending_ = false;
-        ++screen_.version;
         break;
       case '\n':
         line_feed();
@@ -177,13 +176,11 @@ void ConsoleDecoder::put_byte(uint8_t b) {
         } else if (screen_.cursor_col > 1) {
           --screen_.cursor_col;
         }
-        ++screen_.version;
         break;
       case '\t': {
         int next = ((screen_.cursor_col - 1) / 8 + 1) * 8 + 1;
         screen_.cursor_col = next > kTextCols ? kTextCols : next;
         wrap_pending_ = false;
-        ++screen_.version;
         break;
       }
       default:
@@ -206,7 +203,6 @@ void ConsoleDecoder::line_feed() {
   wrap_pending_ = false;
   if (screen_.cursor_row < kTextRows) {
     ++screen_.cursor_row;
-    ++screen_.version;
   } else {
     screen_.scroll_up();
   }
@@ -249,7 +245,6 @@ void ConsoleDecoder::put_char(CellKind kind, uint16_t code, int width) {
   } else {
     s.cursor_col = last + 1;
   }
-  ++s.version;
 }
 
 void ConsoleDecoder::dispatch_sequence() {
@@ -275,7 +270,6 @@ void ConsoleDecoder::dispatch_sequence() {
       case '8':
         s.cursor_col = saved_col_;
         s.cursor_row = saved_row_;
-        ++s.version;
         return;
       case 'D':
         line_feed();
@@ -286,7 +280,6 @@ void ConsoleDecoder::dispatch_sequence() {
         return;
       case 'M':
         if (s.cursor_row > 1) --s.cursor_row;
-        ++s.version;
         return;
       default:
         report_unknown(q);
@@ -318,7 +311,6 @@ void ConsoleDecoder::dispatch_sequence() {
       report_unknown(q);
       return;
     }
-    ++s.version;
     return;
   }
 
@@ -327,31 +319,24 @@ void ConsoleDecoder::dispatch_sequence() {
     case 'f':
       s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
       s.cursor_col = clamp(param(p, 1, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'A':
       s.cursor_row = clamp(s.cursor_row - param(p, 0, 1), 1, kTextRows);
-      ++s.version;
       return;
     case 'B':
       s.cursor_row = clamp(s.cursor_row + param(p, 0, 1), 1, kTextRows);
-      ++s.version;
       return;
     case 'C':
       s.cursor_col = clamp(s.cursor_col + param(p, 0, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'D':
       s.cursor_col = clamp(s.cursor_col - param(p, 0, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'G':
       s.cursor_col = clamp(param(p, 0, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'd':
       s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
-      ++s.version;
       return;
     case 's':
       saved_col_ = s.cursor_col;
@@ -361,7 +346,6 @@ void ConsoleDecoder::dispatch_sequence() {
     case 'u':
       s.cursor_col = saved_col_;
       s.cursor_row = saved_row_;
-      ++s.version;
       return;
     case 'J':
       switch (param(p, 0, 0)) {
