@@ -330,12 +330,7 @@ class ShellSession {
     bool left = false, right = false;
     m_.mouse.poll(m_.events, x, y, left, right);
     m_.drain_key_events();
-    while (!m_.keyboard.buffer.empty()) {
-      const KeyPress k = m_.keyboard.buffer.front();
-      m_.keyboard.buffer.pop_front();
-      if (k.sets_held) m_.keyboard.held = k.held;
-      input_.key(k.byte, pending_);
-    }
+    for (uint8_t b; m_.keyboard.take(b);) input_.key(b, pending_);
   }
 
   // Whether the shell itself is in the foreground of its terminal, asleep,
@@ -433,16 +428,13 @@ class ShellSession {
     line.clear();
     for (;;) {
       m_.drain_key_events();
-      while (!m_.keyboard.buffer.empty()) {
-        const KeyPress k = m_.keyboard.buffer.front();
-        m_.keyboard.buffer.pop_front();
-        if (k.sets_held) m_.keyboard.held = k.held;
-        if (k.byte == '\r' || k.byte == '\n') return true;
-        if (k.byte == '\b') {
+      for (uint8_t b; m_.keyboard.take(b);) {
+        if (b == '\r' || b == '\n') return true;
+        if (b == '\b') {
           if (!line.empty()) line.pop_back();
           continue;
         }
-        line.push_back(static_cast<char>(k.byte));
+        line.push_back(static_cast<char>(b));
       }
       if (!m_.typed_lines.empty()) {
         line += m_.typed_lines.front();
