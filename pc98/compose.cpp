@@ -1,7 +1,6 @@
 #include "pc98/compose.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "pc98/ruled_pieces.h"
@@ -13,17 +12,6 @@ namespace {
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr uint16_t kReplacementJis = 0x2222;  // □
-
-// spread[b]: byte i of the result holds bit (7 - i) of b, so that the eight
-// dots of a plane byte land in eight bytes, leftmost dot first.
-constexpr std::array<uint64_t, 256> make_spread() {
-  std::array<uint64_t, 256> t{};
-  for (int b = 0; b < 256; ++b)
-    for (int i = 0; i < 8; ++i)
-      if (b & (0x80 >> i)) t[b] |= uint64_t{1} << (8 * i);
-  return t;
-}
-constexpr std::array<uint64_t, 256> kSpread = make_spread();
 
 void compose_graphics(const FrameInput& in, Pixel* out) {
   const VideoRegisters& regs = *in.registers;
@@ -49,7 +37,7 @@ void compose_graphics(const FrameInput& in, Pixel* out) {
       }
       b[k] = cur;
     }
-    const uint64_t idx = kSpread[b[0]] | (kSpread[b[1]] << 1) | (kSpread[b[2]] << 2) | (kSpread[b[3]] << 3);
+    const uint64_t idx = byte_colours(b);
     Pixel* dst = out + o * 8;
     for (int i = 0; i < 8; ++i) dst[i] = palette[(idx >> (8 * i)) & 0x0F];
   }
@@ -171,12 +159,6 @@ Pixel cursor_colour(int selector) {
     case 2: return 0x00FF00;
     default: return 0xFFFFFF;
   }
-}
-
-Pixel palette_colour(const VideoRegisters& regs, int index) {
-  const uint8_t* e = regs.palette[index & 0x0F];  // green, red, blue
-  auto level = [](uint8_t v) { return static_cast<Pixel>((v & 0x0F) * 17); };
-  return (level(e[1]) << 16) | (level(e[0]) << 8) | level(e[2]);
 }
 
 void compose_frame(const FrameInput& in, Pixel* out) {

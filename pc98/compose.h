@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "pc98/font_rom.h"
+#include "pc98/planes.h"
 #include "pc98/text_screen.h"
 #include "pc98/vram.h"
 
@@ -39,7 +40,7 @@ struct FrameInput {
 // Colours of the layers above the picture.
 Pixel text_colour(uint8_t attr);   // digital colour of an attribute's bits 0..2
 Pixel cursor_colour(int selector);  // the mouse cursor: 0 blue, 1 red, 2 green
-Pixel palette_colour(const VideoRegisters& regs, int index);  // 4-bit levels as 8-bit
+// The picture's colours are palette_colour (pc98/planes.h).
 
 // Composes one frame into `out` (kFramePixels, row after row).
 void compose_frame(const FrameInput& in, Pixel* out);

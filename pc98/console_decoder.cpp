@@ -11,9 +11,6 @@
 namespace pc98 {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr size_t kMaxSequence = 64;  // longer ones are dropped as garbage
-
 // Read each time: unknown sequences are rare.
 bool debug_enabled() {
   const char* v = std::getenv("PC98_DEBUG");
@@ -75,8 +72,7 @@ int ruled_piece_width(uint16_t sjis) {
 void ConsoleDecoder::reset() {
   attr_ = kAttrNormal;
   lead_ = -1;
-  seq_.clear();
-  in_escape_ = false;
+  parser_.reset();
   wrap_pending_ = false;
 }
 
@@ -85,61 +81,12 @@ void ConsoleDecoder::write(const char* data, size_t n) {
 }
 
 void ConsoleDecoder::put_byte(uint8_t b) {
-  if (in_escape_) {
-    if (!seq_.empty() && seq_[0] == ']') {
-      // Operating-system command (a shell's window title): up to BEL or
-      // ESC \. Nothing of it is kept.
-      if (b == 0x07 || (b == '\\' && seq_.back() == '\x1B')) {
-        in_escape_ = false;
-        seq_.clear();
-      } else {
-        seq_.resize(1);
-        if (b == kEsc) seq_.push_back(static_cast<char>(b));
-      }
-      return;
-    }
-    if (b == kEsc) {  // a new sequence abandons the unfinished one
-      report_unknown(seq_);
-      seq_.clear();
-      return;
-    }
-    if (b == 0x18 || b == 0x1A) {  // CAN, SUB: abandon
-      in_escape_ = false;
-      seq_.clear();
-      return;
-    }
-    if (b >= 0x20) {
-      // A sequence longer than any this console knows is kept short and
-      // ignored when its final byte comes.
-      if (seq_.size() < kMaxSequence) {
-        seq_.push_back(static_cast<char>(b));
-      } else {
-        seq_.back() = static_cast<char>(b);
-      }
-      bool done;
-      if (seq_[0] == '[') {
-        done = seq_.size() > 1 && b >= 0x40 && b <= 0x7E;
-      } else if (seq_[0] == ']') {
-        done = false;
-      } else {
-        done = b >= 0x30;  // ESC, intermediates 0x20..0x2F, one final byte
-      }
-      if (done) {
-        in_escape_ = false;
-        if (seq_.size() < kMaxSequence) {
-          dispatch_sequence();
-        } else {
-          report_unknown(seq_);
-        }
-        seq_.clear();
-      }
-      return;
-    }
-    // A control byte inside a sequence is carried out; the sequence goes on.
-  } else if (lead_ >= 0) {
-    uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
+  EscapeEvent e;
+  if (!parser_.put(b, e)) return;
+  if (lead_ >= 0) {
+    const uint16_t code = static_cast<uint16_t>((lead_ << 8) | e.byte);
     lead_ = -1;
-    if (sjis_is_trail(b)) {
+    if (e.kind == EscapeEvent::Kind::Print && sjis_is_trail(e.byte)) {
       int w = ruled_piece_width(code);
       if (w == 1) {
         put_char(CellKind::Single, code, 1);
@@ -156,40 +103,26 @@ void ConsoleDecoder::put_byte(uint8_t b) {
     put_char(CellKind::Single, kReplacementCode, 1);
   }
 
-  if (b == kEsc) {
-    in_escape_ = true;
-    seq_.clear();
-    return;
-  }
-  if (b < 0x20 || b == 0x7F) {
-    switch (b) {
-      case '\r':
-        screen_.cursor_col = 1;
-        wrap_pending_ = false;
-        ++screen_.version;
-        break;
-      case '\n':
-        line_feed();
-        break;
-      case '\b':
-        if (wrap_pending_) {
-          wrap_pending_ = false;  // the cursor stays on the last column
-        } else if (screen_.cursor_col > 1) {
-          --screen_.cursor_col;
-        }
-        ++screen_.version;
-        break;
-      case '\t': {
-        int next = ((screen_.cursor_col - 1) / 8 + 1) * 8 + 1;
-        screen_.cursor_col = next > kTextCols ? kTextCols : next;
-        wrap_pending_ = false;
-        ++screen_.version;
-        break;
+  switch (e.kind) {
+    case EscapeEvent::Kind::Start:
+    case EscapeEvent::Kind::Osc:  // a shell's window title: nothing of it is kept
+      return;
+    case EscapeEvent::Kind::Abandoned:
+      report_unknown(*e.seq);
+      return;
+    case EscapeEvent::Kind::Csi:
+    case EscapeEvent::Kind::Esc:
+      if (e.cut) {
+        report_unknown(*e.seq);
+      } else {
+        dispatch_sequence(*e.seq);
       }
-      default:
-        break;  // BEL and the other controls show nothing
-    }
-    return;
+      return;
+    case EscapeEvent::Kind::Control:
+      put_control(b);
+      return;
+    case EscapeEvent::Kind::Print:
+      break;
   }
   if (sjis_is_lead(b)) {
     lead_ = b;
@@ -202,11 +135,37 @@ void ConsoleDecoder::put_byte(uint8_t b) {
   }
 }
 
+void ConsoleDecoder::put_control(uint8_t b) {
+  switch (b) {
+    case '\r':
+      screen_.cursor_col = 1;
+      wrap_pending_ = false;
+      break;
+    case '\n':
+      line_feed();
+      break;
+    case '\b':
+      if (wrap_pending_) {
+        wrap_pending_ = false;  // the cursor stays on the last column
+      } else if (screen_.cursor_col > 1) {
+        --screen_.cursor_col;
+      }
+      break;
+    case '\t': {
+      int next = ((screen_.cursor_col - 1) / 8 + 1) * 8 + 1;
+      screen_.cursor_col = next > kTextCols ? kTextCols : next;
+      wrap_pending_ = false;
+      break;
+    }
+    default:
+      break;  // BEL and the other controls show nothing
+  }
+}
+
 void ConsoleDecoder::line_feed() {
   wrap_pending_ = false;
   if (screen_.cursor_row < kTextRows) {
     ++screen_.cursor_row;
-    ++screen_.version;
   } else {
     screen_.scroll_up();
   }
@@ -249,12 +208,10 @@ void ConsoleDecoder::put_char(CellKind kind, uint16_t code, int width) {
   } else {
     s.cursor_col = last + 1;
   }
-  ++s.version;
 }
 
-void ConsoleDecoder::dispatch_sequence() {
+void ConsoleDecoder::dispatch_sequence(const std::string& q) {
   TextScreen& s = screen_;
-  const std::string& q = seq_;
   // Sequences that move the cursor or erase end a pending wrap; attributes,
   // switches and the ones ignored leave it, so that the character after
   // them still goes to the next row.
@@ -275,7 +232,6 @@ void ConsoleDecoder::dispatch_sequence() {
       case '8':
         s.cursor_col = saved_col_;
         s.cursor_row = saved_row_;
-        ++s.version;
         return;
       case 'D':
         line_feed();
@@ -286,7 +242,6 @@ void ConsoleDecoder::dispatch_sequence() {
         return;
       case 'M':
         if (s.cursor_row > 1) --s.cursor_row;
-        ++s.version;
         return;
       default:
         report_unknown(q);
@@ -318,7 +273,6 @@ void ConsoleDecoder::dispatch_sequence() {
       report_unknown(q);
       return;
     }
-    ++s.version;
     return;
   }
 
@@ -327,31 +281,24 @@ void ConsoleDecoder::dispatch_sequence() {
     case 'f':
       s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
       s.cursor_col = clamp(param(p, 1, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'A':
       s.cursor_row = clamp(s.cursor_row - param(p, 0, 1), 1, kTextRows);
-      ++s.version;
       return;
     case 'B':
       s.cursor_row = clamp(s.cursor_row + param(p, 0, 1), 1, kTextRows);
-      ++s.version;
       return;
     case 'C':
       s.cursor_col = clamp(s.cursor_col + param(p, 0, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'D':
       s.cursor_col = clamp(s.cursor_col - param(p, 0, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'G':
       s.cursor_col = clamp(param(p, 0, 1), 1, kTextCols);
-      ++s.version;
       return;
     case 'd':
       s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
-      ++s.version;
       return;
     case 's':
       saved_col_ = s.cursor_col;
@@ -361,7 +308,6 @@ void ConsoleDecoder::dispatch_sequence() {
     case 'u':
       s.cursor_col = saved_col_;
       s.cursor_row = saved_row_;
-      ++s.version;
       return;
     case 'J':
       switch (param(p, 0, 0)) {

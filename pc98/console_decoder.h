@@ -1,7 +1,8 @@
 // The console's byte decoder: turns what the program prints into text-screen
 // writes, in the manner of a small terminal. One byte at a time; escape
-// sequences are buffered to their final byte and dispatched; unknown ones are
-// ignored (reported on stderr when PC98_DEBUG is set), never fatal.
+// sequences (read by EscapeParser) are dispatched at their final byte;
+// unknown ones are ignored (reported on stderr when PC98_DEBUG is set), never
+// fatal.
 //
 // Understood: printable Shift-JIS (one and two bytes, half-width katakana,
 // the NEC ruled-line pieces 0x86 0x44 one column wide and 0x86 0xA3 .. 0xBD
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc98/escape_parser.h"
 #include "pc98/text_screen.h"
 
 namespace pc98 {
@@ -36,12 +38,12 @@ class ConsoleDecoder {
   TextScreen& screen_;
   uint8_t attr_ = kAttrNormal;
   int lead_ = -1;  // pending Shift-JIS lead byte
-  std::string seq_;  // pending escape sequence, ESC excluded
-  bool in_escape_ = false;
+  EscapeParser parser_;
   bool wrap_pending_ = false;
   int saved_col_ = 1, saved_row_ = 1;
   void put_char(CellKind kind, uint16_t code, int width);
-  void dispatch_sequence();
+  void put_control(uint8_t b);
+  void dispatch_sequence(const std::string& seq);
   void line_feed();
 };
 

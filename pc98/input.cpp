@@ -90,4 +90,13 @@ uint8_t Keyboard::sense(uint8_t group) const {
   return bits;
 }
 
+bool Keyboard::take(uint8_t& byte) {
+  if (buffer.empty()) return false;
+  const KeyPress k = buffer.front();
+  buffer.pop_front();
+  if (k.sets_held) held = k.held;
+  byte = k.byte;
+  return true;
+}
+
 }  // namespace pc98

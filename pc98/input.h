@@ -88,6 +88,9 @@ struct Keyboard {
   std::deque<KeyPress> buffer;  // bytes for getch
   std::bitset<128> held;       // key codes held now
   uint8_t sense(uint8_t group) const;  // key-state byte of a group
+  // Takes the oldest byte waiting for getch into `byte`, the keys it carries
+  // becoming the held ones. False when none waits.
+  bool take(uint8_t& byte);
 };
 
 }  // namespace pc98

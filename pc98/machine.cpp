@@ -172,12 +172,7 @@ int Machine::read_key() {
   for (;;) {
     drain_key_events();
     mouse.collapse(events);  // clicks made while a key is awaited reach no tool
-    if (!keyboard.buffer.empty()) {
-      KeyPress k = keyboard.buffer.front();
-      keyboard.buffer.pop_front();
-      if (k.sets_held) keyboard.held = k.held;
-      return k.byte;
-    }
+    if (uint8_t b; keyboard.take(b)) return b;
     backend->wait_input(*this, InputNeed::Key);
   }
 }
@@ -203,11 +198,7 @@ std::string Machine::read_line() {
     const uint64_t oldest_line = lines_typed - typed_lines.size();
     const bool line_first =
         !typed_lines.empty() && !keyboard.buffer.empty() && keyboard.buffer.front().lines_before > oldest_line;
-    if (!keyboard.buffer.empty() && !line_first) {
-      KeyPress k = keyboard.buffer.front();
-      keyboard.buffer.pop_front();
-      if (k.sets_held) keyboard.held = k.held;
-      uint8_t b = k.byte;
+    if (uint8_t b; !line_first && keyboard.take(b)) {
       if (b == '\r' || b == '\n') {
         console_write("\r\n", 2);
         return line + "\n";

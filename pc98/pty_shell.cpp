@@ -2,10 +2,8 @@
 // user's shell ($SHELL, else /bin/sh) on a pseudo-terminal of 80 x 25 and
 // shows it on the text screen until it exits.
 //
-// The shell's output (UTF-8) reaches the console as Shift-JIS; its control
-// sequences are passed on to the console decoder, apart from those a DOS
-// console has no use for (window titles, character set switches), which are
-// dropped here. Its input is the machine's keyboard: in the window, the keys
+// The shell's output (UTF-8) reaches the console as Shift-JIS through
+// ShellOutput (pc98/shell_output.h). Its input is the machine's keyboard: in the window, the keys
 // typed; under a script, the script's typed lines, one at a time whenever the
 // shell waits for input, and when the script has no more, the end of input.
 #include <algorithm>
@@ -28,6 +26,7 @@
 
 #include "pc98/conio.h"
 #include "pc98/machine.h"
+#include "pc98/shell_output.h"
 #include "pc98/sjis.h"
 #include "pc98/text_screen.h"
 
@@ -38,91 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// The shell's output stream turned into console bytes. Characters and
-// sequences may be split across reads.
-class ShellOutput {
- public:
-  std::string feed(const char* data, size_t n) {
-    std::string out;
-    for (size_t i = 0; i < n; ++i) take(static_cast<uint8_t>(data[i]), out);
-    flush_text(out, false);
-    return out;
-  }
-
- private:
-  enum class State { Text, Escape, Csi, Osc, OscEscape, Designate };
-
-  void take(uint8_t b, std::string& out) {
-    switch (state_) {
-      case State::Text:
-        if (b == 0x1B) {
-          flush_text(out, true);
-          state_ = State::Escape;
-        } else if (b == 0x00 || b == 0x07 || b == 0x0E || b == 0x0F || b == 0x7F) {
-          // bell, shift out/in, padding: nothing to show
-        } else {
-          text_.push_back(static_cast<char>(b));
-        }
-        return;
-      case State::Escape:
-        state_ = State::Text;
-        switch (b) {
-          case '[': out += "\033["; csi_length_ = 0; state_ = State::Csi; return;
-          case ']': state_ = State::Osc; return;
-          case '(': case ')': case '*': case '+': case '#': state_ = State::Designate; return;
-          case '7': out += "\033[s"; return;
-          case '8': out += "\033[u"; return;
-          case 'E': out += "\r\n"; return;
-          case 'D': out += "\n"; return;
-          case 'c': out += "\033[m\033[2J"; return;
-          default: return;  // keypad modes, reverse index, tab stops...
-        }
-      case State::Csi:
-        out.push_back(static_cast<char>(b));
-        if ((b >= 0x40 && b <= 0x7E) || ++csi_length_ > 32) state_ = State::Text;
-        return;
-      case State::Osc:
-        if (b == 0x07) state_ = State::Text;
-        else if (b == 0x1B) state_ = State::OscEscape;
-        return;
-      case State::OscEscape:
-        state_ = b == '\\' ? State::Text : State::Osc;
-        return;
-      case State::Designate:
-        state_ = State::Text;
-        return;
-    }
-  }
-
-  // Converts the complete UTF-8 characters gathered so far; an unfinished
-  // one waits for the next read unless `all`.
-  void flush_text(std::string& out, bool all) {
-    if (text_.empty()) return;
-    size_t keep = 0;
-    if (!all) {
-      // Find where the last character starts and whether it is complete.
-      size_t start = text_.size();
-      for (size_t back = 1; back <= 4 && back <= text_.size(); ++back) {
-        const uint8_t c = static_cast<uint8_t>(text_[text_.size() - back]);
-        if ((c & 0xC0) != 0x80) {
-          start = text_.size() - back;
-          break;
-        }
-      }
-      if (start < text_.size()) {
-        const size_t len = static_cast<size_t>(std::max(utf8_length(static_cast<uint8_t>(text_[start])), 1));
-        if (text_.size() - start < len) keep = text_.size() - start;
-      }
-    }
-    out += utf8_to_sjis(text_.substr(0, text_.size() - keep));
-    text_.erase(0, text_.size() - keep);
-  }
-
-  State state_ = State::Text;
-  std::string text_;  // UTF-8 text not yet converted
-  int csi_length_ = 0;
-};
 
 // Keys from the machine's keyboard (Shift-JIS bytes) as the shell's input.
 class ShellInput {
@@ -330,12 +244,7 @@ class ShellSession {
     bool left = false, right = false;
     m_.mouse.poll(m_.events, x, y, left, right);
     m_.drain_key_events();
-    while (!m_.keyboard.buffer.empty()) {
-      const KeyPress k = m_.keyboard.buffer.front();
-      m_.keyboard.buffer.pop_front();
-      if (k.sets_held) m_.keyboard.held = k.held;
-      input_.key(k.byte, pending_);
-    }
+    for (uint8_t b; m_.keyboard.take(b);) input_.key(b, pending_);
   }
 
   // Whether the shell itself is in the foreground of its terminal, asleep,
@@ -433,16 +342,13 @@ class ShellSession {
     line.clear();
     for (;;) {
       m_.drain_key_events();
-      while (!m_.keyboard.buffer.empty()) {
-        const KeyPress k = m_.keyboard.buffer.front();
-        m_.keyboard.buffer.pop_front();
-        if (k.sets_held) m_.keyboard.held = k.held;
-        if (k.byte == '\r' || k.byte == '\n') return true;
-        if (k.byte == '\b') {
+      for (uint8_t b; m_.keyboard.take(b);) {
+        if (b == '\r' || b == '\n') return true;
+        if (b == '\b') {
           if (!line.empty()) line.pop_back();
           continue;
         }
-        line.push_back(static_cast<char>(k.byte));
+        line.push_back(static_cast<char>(b));
       }
       if (!m_.typed_lines.empty()) {
         line += m_.typed_lines.front();

@@ -113,23 +113,6 @@ int utf8_length(uint8_t b) {
   return 0;
 }
 
-bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-bool sjis_is_trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-uint16_t sjis_to_jis_code(uint16_t sjis) {
-  unsigned hi = sjis >> 8, lo = sjis & 0xFF;
-  hi = (hi <= 0x9F ? hi - 0x71 : hi - 0xB1) * 2 + 1;
-  if (lo > 0x7F) --lo;
-  if (lo >= 0x9E) {
-    lo -= 0x7D;
-    ++hi;
-  } else {
-    lo -= 0x1F;
-  }
-  return static_cast<uint16_t>(((hi & 0xFF) << 8) | (lo & 0xFF));
-}
-
 std::string sjis_char_to_utf8(uint16_t code) {
   std::string out;
   if (!char_to_utf8(code, out)) return kReplacementUtf8;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc98/sjis_codes.h"
+
 namespace pc98 {
 
 // The NEC ruled-line pieces the program draws its frames with (0x86 0x44,
@@ -13,10 +15,6 @@ const char* ruled_piece_utf8(uint16_t sjis);
 // Length of the UTF-8 sequence that starts with b, 0 for a byte that cannot
 // start one.
 int utf8_length(uint8_t b);
-
-bool sjis_is_lead(uint8_t b);   // 0x81..0x9F, 0xE0..0xFC
-bool sjis_is_trail(uint8_t b);  // 0x40..0x7E, 0x80..0xFC
-uint16_t sjis_to_jis_code(uint16_t sjis);  // lead byte high, trail low
 
 // UTF-8 of one character; half-width katakana and the NEC ruled-line pieces
 // included. The replacement character when there is none.

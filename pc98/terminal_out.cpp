@@ -13,9 +13,7 @@
 namespace pc98 {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-constexpr size_t kMaxSequence = 64;
 
 // First code point of a UTF-8 string.
 uint32_t first_code_point(const std::string& s) {
@@ -70,56 +68,39 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
   std::string out;
   out.reserve(n + n / 2);
   for (size_t i = 0; i < n; ++i) {
-    uint8_t b = static_cast<uint8_t>(data[i]);
-    bool cr = false;
-    if (in_escape_) {
-      if (!seq_.empty() && seq_[0] == ']') {
-        // Operating-system command, up to BEL or ESC \: passed on whole, or
-        // dropped when it grows too long.
-        seq_.push_back(static_cast<char>(b));
-        bool end = b == 0x07 || (b == '\\' && seq_[seq_.size() - 2] == '\x1B');
-        if (end || seq_.size() > kMaxSequence * 4) {
-          if (end) out += "\x1B" + seq_;
-          in_escape_ = false;
-          seq_.clear();
-        }
-        continue;
-      }
-      if (b == kEsc) {
-        seq_.clear();
-        continue;
-      }
-      if (b >= 0x20) {
-        if (seq_.size() < kMaxSequence) {
-          seq_.push_back(static_cast<char>(b));
-        } else {
-          seq_.back() = static_cast<char>(b);  // far too long: kept short, dropped at its end
-        }
-        bool done = seq_[0] == '[' ? seq_.size() > 1 && b >= 0x40 && b <= 0x7E
-                                   : seq_[0] != ']' && b >= 0x30;
-        if (done) {
-          if (seq_.size() < kMaxSequence) out += sequence(seq_);
-          in_escape_ = false;
-          seq_.clear();
-        }
-        continue;
-      }
-      // A control byte inside a sequence is carried out at once.
-    } else if (lead_ >= 0) {
-      uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
+    EscapeEvent e;
+    if (!parser_.put(static_cast<uint8_t>(data[i]), e)) continue;
+    if (lead_ >= 0) {
+      const uint16_t code = static_cast<uint16_t>((lead_ << 8) | e.byte);
       lead_ = -1;
-      if (sjis_is_trail(b)) {
+      if (e.kind == EscapeEvent::Kind::Print && sjis_is_trail(e.byte)) {
         out += two_byte_char(code);
         after_cr_ = false;
         continue;
       }
       out += kReplacement;
     }
-
-    if (b == kEsc) {
-      in_escape_ = true;
-      seq_.clear();
-    } else if (b == '\n') {
+    switch (e.kind) {
+      case EscapeEvent::Kind::Start:
+        after_cr_ = false;
+        continue;
+      case EscapeEvent::Kind::Abandoned:
+        continue;
+      case EscapeEvent::Kind::Osc:
+        // Passed on whole (a window title), or dropped when it is too long.
+        if (!e.cut) out += "\x1B" + *e.seq;
+        continue;
+      case EscapeEvent::Kind::Csi:
+      case EscapeEvent::Kind::Esc:
+        if (!e.cut) out += sequence(*e.seq);  // far too long: dropped
+        continue;
+      case EscapeEvent::Kind::Control:
+      case EscapeEvent::Kind::Print:
+        break;
+    }
+    const uint8_t b = e.byte;
+    bool cr = false;
+    if (b == '\n') {
       // A bare line feed goes down one row and keeps the column; the
       // terminal would turn "\n" into a new line, so it becomes an index.
       out += after_cr_ ? "\n" : "\x1B" "D";
@@ -128,7 +109,7 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
       cr = true;
     } else if (b < 0x80) {
       out.push_back(static_cast<char>(b));
-    } else if (!in_escape_ && sjis_is_lead(b)) {
+    } else if (sjis_is_lead(b)) {
       lead_ = b;
     } else if (b >= 0xA1 && b <= 0xDF) {
       out += sjis_char_to_utf8(b);

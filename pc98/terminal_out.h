@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "pc98/escape_parser.h"
+
 namespace pc98 {
 
 // Writes all of s to the process's own standard output (the terminal the
@@ -20,8 +22,7 @@ class TerminalTranslator {
   std::string translate(const char* data, size_t n);
  private:
   int lead_ = -1;
-  bool in_escape_ = false;
-  std::string seq_;
+  EscapeParser parser_;
   bool after_cr_ = false;  // the last byte was CR (a bare LF keeps the column)
 };
 

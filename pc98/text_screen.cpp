@@ -19,7 +19,6 @@ void TextScreen::clear() {
   for (auto& row : cells) row.fill(Cell{});
   cursor_col = 1;
   cursor_row = 1;
-  ++version;
 }
 
 void TextScreen::clear_row(int row, int from_col, int to_col) {
@@ -33,13 +32,11 @@ void TextScreen::clear_row(int row, int from_col, int to_col) {
   if (r[from_col - 1].kind == CellKind::WideRight && from_col > 1) blank_half(r[from_col - 2]);
   if (r[to_col - 1].kind == CellKind::WideLeft && to_col < kTextCols) blank_half(r[to_col]);
   for (int c = from_col; c <= to_col; ++c) r[c - 1] = Cell{};
-  ++version;
 }
 
 void TextScreen::scroll_up() {
   for (int r = 1; r < kTextRows; ++r) cells[r - 1] = cells[r];
   cells[kTextRows - 1].fill(Cell{});
-  ++version;
 }
 
 std::string TextScreen::row_utf8(int row) const {

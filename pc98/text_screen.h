@@ -46,7 +46,6 @@ struct TextScreen {
   int cursor_row = 1;  // 1..25
   bool cursor_visible = true;     // text cursor on ("\033[>5l") / off ("\033[>5h")
   bool fkey_line_visible = true;  // function-key line on ("\033[>1l") / off ("\033[>1h")
-  uint32_t version = 0;           // bumped on every change, for the display
 
   Cell& at(int col, int row) { return cells[row - 1][col - 1]; }
   const Cell& at(int col, int row) const { return cells[row - 1][col - 1]; }

@@ -20,11 +20,9 @@ uint32_t gvram_epoch = 0;
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'C', '9', '8', 'G', 'V', 'R', '1'};
-
 void init_registers(VideoRegisters& r) {
   std::memset(&r, 0, sizeof r);
-  std::memcpy(r.magic, kMagic, sizeof kMagic);
+  std::memcpy(r.magic, kRegistersMagic, sizeof kRegistersMagic);
 }
 
 std::string home_directory() {

@@ -24,6 +24,8 @@ struct VideoRegisters {
   // The rest of the block is reserved.
 };
 
+inline constexpr char kRegistersMagic[8] = {'P', 'C', '9', '8', 'G', 'V', 'R', '1'};
+
 inline constexpr int kPlanesBytes = kPlaneBytes * kPlaneCount;  // 128000
 inline constexpr int kRegistersBytes = 128;
 inline constexpr int kScreenFileBytes = kPlanesBytes + kRegistersBytes;

@@ -54,32 +54,6 @@ void char_at(int x, int y, uint16_t code, ColourIndex colour, int mag_x, int mag
 
 }  // namespace
 
-int is_sjis_lead(uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-uint16_t sjis_to_jis(uint16_t code) {
-  const unsigned hi = code >> 8;
-  unsigned lo = code & 0xFF;
-  unsigned row;
-  if (hi < 0xA0) {
-    row = hi - 0x70;
-  } else if (hi < 0xF0) {
-    row = hi - 0xB0;
-  } else {
-    return code;  // user-defined area: read as it is
-  }
-  if (lo >= 0x80) lo -= 1;
-  row *= 2;
-  if (lo >= 0x9E) {
-    lo -= 0x5E;
-  } else {
-    row -= 1;
-  }
-  lo -= 0x1F;
-  return static_cast<uint16_t>(((row & 0xFF) << 8) | (lo & 0xFF));
-}
-
 void dot_block(int16_t x, int16_t y, ColourIndex colour, int16_t w, int16_t h) {
   block(x, y, colour, w, h);
 }

@@ -10,8 +10,8 @@
 
 #include "files/input_file.h"
 #include "pc98/bios.h"
+#include "pc98/planes.h"
 #include "pc98/vram.h"
-#include "screen/graphics.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"
@@ -29,11 +29,12 @@ inline int over(int value, int alpha, int ground) {
   return (value * alpha + ground * (255 - alpha) + 127) / 255;
 }
 
-uint8_t nearest_colour(int r, int g, int b) {
+// The colour index whose colour on the screen is nearest to (r, g, b).
+uint8_t nearest_colour(const uint32_t colours[16], int r, int g, int b) {
   int best = 0;
   long best_distance = -1;
   for (int i = 0; i < 16; ++i) {
-    const int pr = kPalette[i].red * 17, pg = kPalette[i].green * 17, pb = kPalette[i].blue * 17;
+    const int pr = (colours[i] >> 16) & 0xFF, pg = (colours[i] >> 8) & 0xFF, pb = colours[i] & 0xFF;
     const long d = static_cast<long>(r - pr) * (r - pr) + static_cast<long>(g - pg) * (g - pg) +
                    static_cast<long>(b - pb) * (b - pb);
     if (best_distance < 0 || d < best_distance) {
@@ -100,6 +101,11 @@ int command_load(int argc, char** argv) {
     image = converted;
   }
 
+  // The colours are the screen's, as save writes them.
+  open_screen();
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = screen_colour(i);
+
   // Which bits of the planes the picture covers and what they become,
   // worked out before the screen is touched.
   const int w = image->w, h = image->h;
@@ -112,7 +118,7 @@ int command_load(int argc, char** argv) {
   const long dark_below = threshold * 2550;  // luminance x 1000 against N% of 255
   const bool light_set = mapping == Mapping::light_set;
   auto colour_of = [&](int r, int g, int b, int a) -> uint8_t {
-    if (mapping == Mapping::colours) return nearest_colour(over(r, a, 0), over(g, a, 0), over(b, a, 0));
+    if (mapping == Mapping::colours) return nearest_colour(colours, over(r, a, 0), over(g, a, 0), over(b, a, 0));
     const long lum = 299L * over(r, a, 255) + 587L * over(g, a, 255) + 114L * over(b, a, 255);
     return (lum < dark_below) != light_set ? 15 : 0;
   };
@@ -139,31 +145,21 @@ int command_load(int argc, char** argv) {
       for (int i = 0; i < n; ++i, p += 4) colour_row[i] = colour_of(p[0], p[1], p[2], p[3]);
     }
     // Eight dots make a byte of each plane: gather them, then store once.
-    const size_t row_offset = static_cast<size_t>(sy) * 80;
     for (int i = 0; i < n;) {
       const int sx = static_cast<int>(x0) + i;
-      const size_t offset = row_offset + static_cast<size_t>(sx >> 3);
-      uint8_t cov = 0, v0 = 0, v1 = 0, v2 = 0, v3 = 0;
-      for (int bit = sx & 7; bit < 8 && i < n; ++bit, ++i) {
-        const uint8_t mask = static_cast<uint8_t>(0x80u >> bit);
-        const uint8_t c = colour_row[i];
-        cov |= mask;
-        v0 |= mask & -(c & 1);
-        v1 |= mask & -((c >> 1) & 1);
-        v2 |= mask & -((c >> 2) & 1);
-        v3 |= mask & -((c >> 3) & 1);
-      }
-      covered[offset] = cov;
-      value[offset] = v0;
-      value[offset + pc98::kPlaneBytes] = v1;
-      value[offset + 2 * pc98::kPlaneBytes] = v2;
-      value[offset + 3 * pc98::kPlaneBytes] = v3;
+      const size_t offset = static_cast<size_t>(pc98::dot_offset(sx, static_cast<int>(sy)));
+      const int first = sx & 7;
+      const int count = std::min(8 - first, n - i);
+      uint8_t bytes[pc98::kPlaneCount];
+      pc98::colours_to_bytes(colour_row + i, first, count, bytes);
+      covered[offset] = static_cast<uint8_t>((0xFF >> first) & (0xFF << (8 - first - count)));
+      for (int k = 0; k < pc98::kPlaneCount; ++k) value[offset + k * pc98::kPlaneBytes] = bytes[k];
+      i += count;
     }
   }
   sdl_image().SDL_UnlockSurface(image);
   sdl_image().SDL_FreeSurface(image);
 
-  open_screen();
   // Work on a copy and put it back in one go, so that a running zuteku
   // never shows a picture half loaded.
   uint8_t* planes = screen_planes();

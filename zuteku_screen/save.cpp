@@ -1,11 +1,11 @@
-// save: the screen as a 640x400 PNG through the palette.
+// save: the screen as a 640x400 PNG in the colours the window shows.
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "pc98/bios.h"
-#include "screen/graphics.h"
+#include "pc98/planes.h"
 #include "sprite/format/sprite_data.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
@@ -47,18 +47,15 @@ int command_save(int argc, char** argv) {
   SDL_Surface* surface =
       sdl_image().SDL_CreateRGBSurfaceWithFormat(0, pc98::kScreenWidth, pc98::kScreenHeight, 24, SDL_PIXELFORMAT_RGB24);
   if (surface == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = screen_colour(i);
   for (int y = 0; y < pc98::kScreenHeight; ++y) {
     uint8_t* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int x = 0; x < pc98::kScreenWidth; ++x) {
-      const int offset = y * 80 + x / 8;
-      const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-      int c = 0;
-      for (int k = 0; k < pc98::kPlaneCount; ++k) {
-        if (planes[k * pc98::kPlaneBytes + offset] & mask) c |= 1 << k;
-      }
-      row[x * 3 + 0] = static_cast<uint8_t>(kPalette[c].red * 17);
-      row[x * 3 + 1] = static_cast<uint8_t>(kPalette[c].green * 17);
-      row[x * 3 + 2] = static_cast<uint8_t>(kPalette[c].blue * 17);
+      const uint32_t rgb = colours[pc98::dot_colour(planes, x, y)];
+      row[x * 3 + 0] = static_cast<uint8_t>(rgb >> 16);
+      row[x * 3 + 1] = static_cast<uint8_t>(rgb >> 8);
+      row[x * 3 + 2] = static_cast<uint8_t>(rgb);
     }
   }
 

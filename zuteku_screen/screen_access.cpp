@@ -5,7 +5,9 @@
 #include <string>
 
 #include "pc98/bios.h"
+#include "pc98/planes.h"
 #include "pc98/vram.h"
+#include "screen/graphics.h"
 #include "zuteku_screen/arguments.h"
 
 namespace {
@@ -28,7 +30,19 @@ void open_screen() {
 
 uint8_t* screen_planes() { return g_screen.planes(); }
 
+uint32_t screen_colour(int index) {
+  const pc98::VideoRegisters& regs = g_screen.registers();
+  if (pc98::palette_loaded(regs)) return pc98::palette_colour(regs, index);
+  pc98::VideoRegisters program{};
+  for (int i = 0; i < 16; ++i) {
+    program.palette[i][0] = kPalette[i].green;
+    program.palette[i][1] = kPalette[i].red;
+    program.palette[i][2] = kPalette[i].blue;
+  }
+  return pc98::palette_colour(program, index);
+}
+
 int screen_dot_set(int16_t x, int16_t y) {
-  if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return 0;
-  return (g_screen.planes()[y * 80 + x / 8] >> (7 - x % 8)) & 1;
+  if (!pc98::dot_on_screen(x, y)) return 0;
+  return pc98::dot_set(g_screen.planes(), x, y);
 }

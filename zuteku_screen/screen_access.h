@@ -11,6 +11,11 @@ void open_screen();
 // The four planes, contiguous (blue, red, green, intensity).
 uint8_t* screen_planes();
 
+// The colour of colour index `index` as 0x00RRGGBB, as the window shows it:
+// from the screen file's palette registers, or, while they hold no palette
+// (a screen no program has shown yet), from the palette the program loads.
+uint32_t screen_colour(int index);
+
 // Whether the dot at (x, y) is set: its blue-plane bit, as test_pixel reads
 // it; 0 outside the screen.
 int screen_dot_set(int16_t x, int16_t y);

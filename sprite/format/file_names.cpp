@@ -3,16 +3,15 @@
 // the value of '\', '|', '[' or a letter, and is never taken for one.
 #include <cstring>
 
+#include "pc98/sjis_codes.h"
 #include "sprite/format/file_names.h"
 
 namespace {
 
-bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The length in bytes of the character at p: 2 for a lead byte followed by
 // another byte, else 1.
 int char_bytes(const char* p) {
-  return is_lead_byte(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
+  return pc98::sjis_is_lead(static_cast<uint8_t>(p[0])) && p[1] != '\0' ? 2 : 1;
 }
 
 }  // namespace

@@ -47,13 +47,7 @@ struct Scene {
     in.font = &font();
     in.cursor.pattern = cursor_pattern;
   }
-  void set(int x, int y, int colour) {
-    for (int k = 0; k < 4; ++k) {
-      uint8_t& b = planes[static_cast<size_t>(k * pc98::kPlaneBytes + y * 80 + x / 8)];
-      const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-      b = (colour >> k) & 1 ? (b | mask) : (b & ~mask);
-    }
-  }
+  void set(int x, int y, int colour) { pc98::set_dot_colour(planes.data(), x, y, colour); }
   void fill(int colour) {
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 640; ++x) set(x, y, colour);
@@ -61,8 +55,8 @@ struct Scene {
   void xor_dot(int x, int y, int colour) {
     for (int k = 0; k < 4; ++k) {
       if (!((colour >> k) & 1)) continue;
-      const size_t at = static_cast<size_t>(k * pc98::kPlaneBytes + y * 80 + x / 8);
-      const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+      const size_t at = static_cast<size_t>(k * pc98::kPlaneBytes + pc98::dot_offset(x, y));
+      const uint8_t mask = pc98::dot_mask(x);
       planes[at] ^= mask;
       flips[at] |= mask;
     }

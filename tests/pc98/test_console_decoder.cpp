@@ -446,16 +446,6 @@ TEST(ConsoleDecoder, ResetForgetsAPendingSequenceAndLeadByte) {
   EXPECT_EQ(d.decoder.attribute(), kAttrNormal);
 }
 
-TEST(ConsoleDecoder, EveryChangeBumpsTheVersion) {
-  const std::string steps[] = {"a", sjis("図"), "\033[2J", "\033[5;5H", "\r", "\n", "\b", "\033[K", "\033[>5h"};
-  Console c;
-  for (const std::string& s : steps) {
-    uint32_t before = c.screen.version;
-    c << s;
-    EXPECT_NE(c.screen.version, before) << testing::PrintToString(s);
-  }
-}
-
 TEST(RuledPieces, Widths) {
   EXPECT_EQ(ruled_piece_width(0x8644), 1);
   for (uint16_t code : {0x86A3, 0x86A5, 0x86B1, 0x86B5, 0x86B9, 0x86BD}) EXPECT_EQ(ruled_piece_width(code), 2);

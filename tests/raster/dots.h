@@ -1,5 +1,5 @@
-// Helpers for the raster tests: a copy of the four planes, and the dots in
-// which two copies differ.
+// Helpers for the raster tests: the machine's planes as a picture, and the
+// dots in which two pictures differ.
 #pragma once
 
 #include <cstdint>
@@ -9,35 +9,18 @@
 #include <vector>
 
 #include "pc98/bios.h"
+#include "tests/support/harness.h"
 
 namespace raster_test {
 
 using Dot = std::pair<int, int>;  // (x, y)
 using Dots = std::set<Dot>;
 
-struct Planes {
-  std::vector<uint8_t> bytes;
-  int colour(int x, int y) const {
-    const int offset = y * 80 + x / 8;
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-    int c = 0;
-    for (int k = 0; k < pc98::kPlaneCount; ++k)
-      if (bytes[k * pc98::kPlaneBytes + offset] & mask) c |= 1 << k;
-    return c;
-  }
-  bool operator==(const Planes& o) const { return bytes == o.bytes; }
-};
+using testing_support::ScreenImage;
 
-inline Planes snapshot() {
-  Planes p;
-  const uint8_t* base = pc98::gvram_plane(0);
-  p.bytes.assign(base, base + pc98::kPlaneBytes * pc98::kPlaneCount);
-  return p;
-}
-
-inline void restore(const Planes& p) {
-  std::memcpy(pc98::gvram_plane(0), p.bytes.data(), p.bytes.size());
-}
+// The machine's planes now, and back.
+inline ScreenImage snapshot() { return ScreenImage::of_machine(); }
+inline void restore(const ScreenImage& p) { p.to_machine(); }
 
 inline void fill_planes(uint8_t value) {
   std::memset(pc98::gvram_plane(0), value, pc98::kPlaneBytes * pc98::kPlaneCount);
@@ -54,7 +37,7 @@ inline void fill_pattern() {
   }
 }
 
-inline Dots changed(const Planes& before, const Planes& after) {
+inline Dots changed(const ScreenImage& before, const ScreenImage& after) {
   Dots d;
   for (int y = 0; y < pc98::kScreenHeight; ++y)
     for (int x = 0; x < pc98::kScreenWidth; ++x)
@@ -63,7 +46,7 @@ inline Dots changed(const Planes& before, const Planes& after) {
 }
 
 // The dots of a picture whose colour is not 0.
-inline Dots lit(const Planes& p) {
+inline Dots lit(const ScreenImage& p) {
   Dots d;
   for (int y = 0; y < pc98::kScreenHeight; ++y)
     for (int x = 0; x < pc98::kScreenWidth; ++x)

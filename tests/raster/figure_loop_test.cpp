@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& os, const Call& c) {
 }
 
 std::vector<Call> bands, finishes;
-Planes picture_before;  // the picture the loop started on
+ScreenImage picture_before;  // the picture the loop started on
 
 // The band a region capture uses, recorded.
 void record_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

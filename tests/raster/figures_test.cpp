@@ -71,9 +71,9 @@ TEST_F(Figures, LinesVisitTheirDotsOnceInBothDirections) {
       EXPECT_EQ(lit(snapshot()), c.dots) << "line_set, direction " << dir;
 
       fill_pattern();
-      const Planes before = snapshot();
+      const ScreenImage before = snapshot();
       line_xor(ax, ay, bx, by, 6);
-      const Planes after = snapshot();
+      const ScreenImage after = snapshot();
       EXPECT_EQ(changed(before, after), c.dots) << "line_xor, direction " << dir;
       for (auto [x, y] : c.dots) ASSERT_EQ(after.colour(x, y), before.colour(x, y) ^ 6);
     }
@@ -82,7 +82,7 @@ TEST_F(Figures, LinesVisitTheirDotsOnceInBothDirections) {
 
 TEST_F(Figures, XorLineIsRemovedByTheReversedCall) {
   fill_pattern();
-  const Planes before = snapshot();
+  const ScreenImage before = snapshot();
   for (const LineCase& c : line_cases()) {
     SCOPED_TRACE(c.name);
     line_xor(c.x1, c.y1, c.x2, c.y2, 6);
@@ -124,7 +124,7 @@ TEST_F(Figures, RectanglesInAnyCornerOrder) {
     EXPECT_EQ(lit(snapshot()), outline);
 
     fill_pattern();
-    const Planes before = snapshot();
+    const ScreenImage before = snapshot();
     rect_xor(o[0], o[1], o[2], o[3], 6);
     EXPECT_EQ(changed(before, snapshot()), sides);
     rect_xor(o[0], o[1], o[2], o[3], 6);
@@ -148,7 +148,7 @@ TEST_F(Figures, DegenerateXorRectangles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
     fill_pattern();
-    const Planes before = snapshot();
+    const ScreenImage before = snapshot();
     rect_xor(c.x1, c.y1, c.x2, c.y2, 6);
     EXPECT_EQ(changed(before, snapshot()), c.dots);
   }
@@ -156,7 +156,7 @@ TEST_F(Figures, DegenerateXorRectangles) {
 
 TEST_F(Figures, FullScreenFrameKeepsItsCornersAndRestores) {
   fill_pattern();
-  const Planes before = snapshot();
+  const ScreenImage before = snapshot();
   rect_xor(0, 0, 639, 399, 6);
   const Dots d = changed(before, snapshot());
   EXPECT_EQ(d, frame_sides(0, 0, 639, 399));
@@ -198,7 +198,7 @@ TEST_F(Figures, SmallCirclesAndTheirDoubleVisits) {
     EXPECT_EQ(lit(snapshot()), c.set_dots);
 
     fill_pattern();
-    const Planes before = snapshot();
+    const ScreenImage before = snapshot();
     circle_xor(cx, cy, c.r, 6);
     EXPECT_EQ(changed(before, snapshot()), c.xor_dots);
   }
@@ -220,7 +220,7 @@ TEST_F(Figures, LargeCircleIsSymmetricAndRemovedByASecondCall) {
   EXPECT_TRUE(d.count({510, 200}) && d.count({130, 200}) && d.count({320, 10}) && d.count({320, 390}));
 
   fill_pattern();
-  const Planes before = snapshot();
+  const ScreenImage before = snapshot();
   circle_xor(320, 200, 200, 6);
   EXPECT_NE(snapshot(), before);
   circle_xor(320, 200, 200, 6);

@@ -35,7 +35,7 @@ TEST_F(Grid, OneCallFlipsEachGridDotOnceInColour13) {
     SCOPED_TRACE(testing::Message() << "spacing " << spacing);
     fill_planes(0);
     draw_grid(spacing, 13);
-    const Planes p = snapshot();
+    const ScreenImage p = snapshot();
     int dots = 0;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 640; ++x) {
@@ -49,7 +49,7 @@ TEST_F(Grid, OneCallFlipsEachGridDotOnceInColour13) {
 
 TEST_F(Grid, NamedDotsAtSpacing20) {
   draw_grid(20, 13);
-  const Planes p = snapshot();
+  const ScreenImage p = snapshot();
   struct Case {
     int x, y, colour;
   };
@@ -70,7 +70,7 @@ TEST_F(Grid, EdgeLinesArePresentForEverySpacing) {
     const int step = spacing == 10 ? 2 : 4;
     fill_planes(0);
     draw_grid(spacing, 13);
-    const Planes p = snapshot();
+    const ScreenImage p = snapshot();
     for (int x = 0; x < 640; x += step) ASSERT_EQ(p.colour(x, 399), 13) << x;
     for (int y = 0; y < 400; y += step) ASSERT_EQ(p.colour(639, y), 13) << y;
     EXPECT_EQ(p.colour(step, spacing), 13);
@@ -83,7 +83,7 @@ TEST_F(Grid, TwoCallsInARowLeaveThePictureAsItWas) {
   for (int spacing : {10, 20, 40}) {
     SCOPED_TRACE(testing::Message() << "spacing " << spacing);
     fill_pattern();
-    const Planes before = snapshot();
+    const ScreenImage before = snapshot();
     draw_grid(spacing, 13);
     EXPECT_NE(snapshot(), before);
     draw_grid(spacing, 13);
@@ -97,7 +97,7 @@ TEST_F(Grid, DotsDrawnUnderTheGridChangeWhenItIsRemoved) {
   set_pixel(20, 40, 0);
   set_pixel(2, 20, 15);  // not a grid dot
   draw_grid(20, 13);
-  const Planes p = snapshot();
+  const ScreenImage p = snapshot();
   EXPECT_EQ(p.colour(4, 20), 2);
   EXPECT_EQ(p.colour(20, 40), 13);
   EXPECT_EQ(p.colour(2, 20), 15);
@@ -121,10 +121,10 @@ TEST_F(Grid, DottedLines) {
 TEST_F(Grid, DottedRowMatchesDotByDotForEveryStep) {
   for (int step = 1; step <= 17; ++step) {
     fill_pattern();
-    const Planes start = snapshot();
+    const ScreenImage start = snapshot();
     std::memset(pc98::gvram_flip_log(0), 0, pc98::kPlaneBytes * pc98::kPlaneCount);
     for (int x = 0; x < 640; x += step) xor_pixel(static_cast<int16_t>(x), 33, 11);
-    const Planes by_dots = snapshot();
+    const ScreenImage by_dots = snapshot();
     const std::vector<uint8_t> flips_by_dots(pc98::gvram_flip_log(0),
                                              pc98::gvram_flip_log(0) + pc98::kPlaneBytes * pc98::kPlaneCount);
     restore(start);

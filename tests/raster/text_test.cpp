@@ -180,9 +180,9 @@ TEST_F(Text, LeadByteAsTheLastByteEndsTheWalk) {
 
 TEST_F(Text, ColourWithoutBackground) {
   fill_pattern();
-  const Planes before = snapshot();
+  const ScreenImage before = snapshot();
   draw_text(30, 40, "W", 6, 1, 1);
-  const Planes after = snapshot();
+  const ScreenImage after = snapshot();
   const Dots g = glyph(30, 40, 0x8057);
   ASSERT_FALSE(g.empty());
   for (int y = 0; y < 400; ++y)

@@ -7,6 +7,7 @@
 
 #include "pc98/bios.h"
 #include "pc98/machine.h"
+#include "pc98/planes.h"
 #include "screen/graphics.h"
 #include "tests/support/harness.h"
 
@@ -16,13 +17,7 @@ namespace {
 
 uint8_t* plane(int k) { return pc98::gvram_plane(k); }
 
-int colour_at(int x, int y) {
-  int c = 0;
-  for (int k = 0; k < 4; ++k) {
-    if (plane(k)[y * 80 + x / 8] & (0x80 >> (x % 8))) c |= 1 << k;
-  }
-  return c;
-}
+int colour_at(int x, int y) { return pc98::dot_colour(plane(0), x, y); }
 
 int nonzero_bytes() {
   int n = 0;

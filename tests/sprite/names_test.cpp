@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "pc98/sjis_codes.h"
 #include "sprite/format/sprite_data.h"
 #include "sprite/writer.h"
 #include "tests/support/harness.h"
@@ -55,7 +56,7 @@ TEST(FileNames, MacroName) {
 TEST(FileNames, UpcaseLeavesEverythingButLowerCaseLetters) {
   std::string all;
   for (int b = 1; b < 256; ++b) {
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) continue;  // lead bytes pair up
+    if (pc98::sjis_is_lead(static_cast<uint8_t>(b))) continue;  // lead bytes pair up
     all.push_back(static_cast<char>(b));
   }
   std::string up = all;

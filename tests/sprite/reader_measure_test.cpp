@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc98/bios.h"
+#include "pc98/planes.h"
 #include "screen/graphics.h"
 #include "sprite/reader_measure.h"
 #include "tests/support/harness.h"
@@ -179,13 +180,7 @@ std::set<Dot> set_dots() {
   return dots;
 }
 
-int colour_at(int x, int y) {
-  int c = 0;
-  for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    if (pc98::gvram_plane(k)[y * 80 + x / 8] & (0x80 >> (x % 8))) c |= 1 << k;
-  }
-  return c;
-}
+int colour_at(int x, int y) { return pc98::dot_colour(pc98::gvram_plane(0), x, y); }
 
 class ReaderDraw : public ::testing::Test {
  protected:

@@ -128,9 +128,9 @@ TEST(CaptureScreen, FrameStaysWhileTheUserDecides) {
   for (const std::string& tail : {std::string(), std::string("key y\n"), std::string("key y\nkey 3\n")}) {
     SCOPED_TRACE(tail);
     run("", [] {});
-    const raster_test::Planes before = raster_test::snapshot();
+    const raster_test::ScreenImage before = raster_test::snapshot();
     run(kSelect + tail, figure_to_data);
-    const raster_test::Planes during = raster_test::snapshot();
+    const raster_test::ScreenImage during = raster_test::snapshot();
     EXPECT_EQ(raster_test::changed(before, during), frame_sides());
     for (auto [x, y] : frame_sides()) EXPECT_EQ(during.colour(x, y), before.colour(x, y) ^ 6);
   }
@@ -209,9 +209,9 @@ TEST(ReaderScreen, PlacementBoxLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     run("", [] {});
-    const raster_test::Planes before = raster_test::snapshot();
+    const raster_test::ScreenImage before = raster_test::snapshot();
     run(c.script, data_to_figure);
-    const raster_test::Planes during = raster_test::snapshot();
+    const raster_test::ScreenImage during = raster_test::snapshot();
     EXPECT_EQ(raster_test::changed(before, during), c.box);
     for (auto [x, y] : c.box) ASSERT_EQ(during.colour(x, y), before.colour(x, y) ^ 6) << x << "," << y;
   }

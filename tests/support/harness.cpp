@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "pc98/machine.h"
+#include "pc98/planes.h"
 #include "pc98/sjis.h"
 #include "pc98/stdio_hooks.h"
 #include "pc98/vram.h"
@@ -129,25 +130,20 @@ TempDir::~TempDir() {
 ScreenImage::ScreenImage() : bytes(pc98::kScreenFileBytes, 0) {}
 
 int ScreenImage::colour(int x, int y) const {
-  if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return 0;
-  size_t offset = static_cast<size_t>(y) * 80 + x / 8;
-  uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-  int c = 0;
-  for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    if (bytes[k * pc98::kPlaneBytes + offset] & mask) c |= 1 << k;
-  }
-  return c;
+  return pc98::dot_on_screen(x, y) ? pc98::dot_colour(bytes.data(), x, y) : 0;
 }
 
 void ScreenImage::set(int x, int y, int c) {
-  if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return;
-  size_t offset = static_cast<size_t>(y) * 80 + x / 8;
-  uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-  for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    uint8_t& b = bytes[k * pc98::kPlaneBytes + offset];
-    b = (c >> k) & 1 ? (b | mask) : (b & ~mask);
-  }
+  if (pc98::dot_on_screen(x, y)) pc98::set_dot_colour(bytes.data(), x, y, c);
 }
+
+ScreenImage ScreenImage::of_machine() {
+  ScreenImage image;
+  std::memcpy(image.bytes.data(), pc98::gvram_plane(0), pc98::kPlanesBytes);
+  return image;
+}
+
+void ScreenImage::to_machine() const { std::memcpy(pc98::gvram_plane(0), bytes.data(), pc98::kPlanesBytes); }
 
 bool ScreenImage::same_picture(const ScreenImage& o) const {
   return std::equal(bytes.begin(), bytes.begin() + pc98::kPlanesBytes, o.bytes.begin());

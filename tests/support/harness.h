@@ -32,6 +32,9 @@ struct ScreenImage {
   // Planes only (the registers are not compared).
   bool same_picture(const ScreenImage& o) const;
   static ScreenImage load(const std::string& path);  // fails the test when unreadable
+  // The planes of the booted machine (registers zeroed), and back.
+  static ScreenImage of_machine();
+  void to_machine() const;
   void save(const std::string& path) const;
 };
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "pc98/vram.h"
 #include "screen/graphics.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"
@@ -191,6 +193,44 @@ TEST(ScreenSaveLoad, SixteenColoursRoundTrip) {
   SDL_FreeSurface(png);
 
   RunResult back = zs({"load", dir.file("s.png"), "--colours"}, ScreenImage());
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(back.screen.same_picture(picture));
+}
+
+// A screen whose palette registers hold a palette (as a run of zuteku
+// leaves them) is saved in those colours, as the window shows it, and
+// loaded back through them.
+TEST(ScreenSaveLoad, ColoursComeFromThePaletteRegisters) {
+  TempDir dir;
+  ScreenImage picture = busy_picture();
+  uint8_t* regs = picture.bytes.data() + pc98::kPlanesBytes;
+  std::memcpy(regs, "PC98GVR1", 8);
+  uint8_t* palette = regs + offsetof(pc98::VideoRegisters, palette);
+  for (int i = 0; i < 16; ++i) {
+    palette[3 * i + 0] = static_cast<uint8_t>(15 - i);  // green
+    palette[3 * i + 1] = static_cast<uint8_t>(i);       // red
+    palette[3 * i + 2] = static_cast<uint8_t>(i / 2);   // blue
+  }
+  RunResult saved = zs({"save", dir.file("s.png")}, picture);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  SDL_Surface* loaded = IMG_Load(dir.file("s.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  for (int y = 0; y < 400; y += 7) {
+    for (int x = 0; x < 640; x += 3) {
+      const uint8_t* p = static_cast<const uint8_t*>(png->pixels) + y * png->pitch + x * 4;
+      const int c = picture.colour(x, y);
+      ASSERT_EQ(p[0], c * 17) << x << "," << y;
+      ASSERT_EQ(p[1], (15 - c) * 17) << x << "," << y;
+      ASSERT_EQ(p[2], c / 2 * 17) << x << "," << y;
+    }
+  }
+  SDL_FreeSurface(png);
+
+  ScreenImage blank;
+  std::memcpy(blank.bytes.data() + pc98::kPlanesBytes, regs, pc98::kRegistersBytes);
+  RunResult back = zs({"load", dir.file("s.png"), "--colours"}, blank);
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_TRUE(back.screen.same_picture(picture));
 }
