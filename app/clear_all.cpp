@@ -6,6 +6,7 @@
 #include "pc98/conio.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
+#include "screen/picture_history.h"
 
 void clear_all_figures() {
   clear_text();
@@ -18,6 +19,7 @@ void clear_all_figures() {
   const int key = getch();
   if (key == 'y' || key == 'Y' || key == 'a' || key == 'A') {
     attr_normal();
+    keep_picture_before("clear-all");
     clear_planes();
   }
   attr_normal();

@@ -2,8 +2,10 @@
 // every process that maps the same file, a running zuteku included.
 #include "zuteku_screen/screen_access.h"
 
+#include <cstdio>
 #include <string>
 
+#include "files/picture_history.h"
 #include "pc98/bios.h"
 #include "pc98/vram.h"
 #include "zuteku_screen/arguments.h"
@@ -27,6 +29,15 @@ void open_screen() {
 }
 
 uint8_t* screen_planes() { return g_screen.planes(); }
+
+const std::string& screen_path() { return g_screen.path(); }
+
+void keep_screen_before(const std::string& what) {
+  std::string error;
+  if (!keep_picture(g_screen.path(), g_screen.planes(), what, error)) {
+    std::fprintf(stderr, "zuteku-screen: warning: %s; the change goes ahead without it\n", error.c_str());
+  }
+}
 
 int screen_dot_set(int16_t x, int16_t y) {
   if (x < 0 || x >= pc98::kScreenWidth || y < 0 || y >= pc98::kScreenHeight) return 0;

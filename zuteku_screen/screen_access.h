@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Maps the screen file ($PC98_SCREEN or the default place, created black
 // when missing). A file that cannot be used refuses the command.
@@ -10,6 +11,14 @@ void open_screen();
 
 // The four planes, contiguous (blue, red, green, intensity).
 uint8_t* screen_planes();
+
+// The path of the mapped screen file.
+const std::string& screen_path();
+
+// Keeps the planes as they are in the history beside the screen file before
+// a change to the whole picture (`what` names the change). A history that
+// cannot be written is a warning on stderr; the change goes ahead.
+void keep_screen_before(const std::string& what);
 
 // Whether the dot at (x, y) is set: its blue-plane bit, as test_pixel reads
 // it; 0 outside the screen.
