@@ -7,6 +7,7 @@
 #include "ui/menu.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
+#include "screen/picture_history.h"
 
 void clear_all_figures() {
   discard_type_ahead();
@@ -20,6 +21,7 @@ void clear_all_figures() {
   const int key = getch();
   if (key == 'y' || key == 'Y' || key == 'a' || key == 'A') {
     attr_normal();
+    keep_picture_before("clear-all");
     clear_planes();
     status_done("cleared the picture");
   }

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "app/banner.h"
@@ -9,6 +10,7 @@
 #include "app/start_up.h"
 #include "imageproc/outline.h"
 #include "screen/graphics.h"
+#include "screen/picture_history.h"
 
 namespace {
 
@@ -27,16 +29,28 @@ char one_shot_letter(int argc, const char* const* argv) {
 bool wants_help(int argc, const char* const* argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
 
 void run_one_shot(char letter) {
+  bool kept = false;
   switch (letter) {
     case '?':
       show_banner();
       show_help(1);  // ends the process
-    case 'C': clear_planes(); break;
-    case 'V': outline_vertical(); break;
-    case 'H': outline_horizontal(); break;
+    case 'C':
+      kept = keep_picture_before("clear /C");
+      clear_planes();
+      break;
+    case 'V':
+      kept = keep_picture_before("outline /V");
+      outline_vertical();
+      break;
+    case 'H':
+      kept = keep_picture_before("outline /H");
+      outline_horizontal();
+      break;
     default: break;
   }
   restore_console();
+  std::fflush(stdout);
+  if (kept) say_how_to_get_it_back();
   end_program(1);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/menu_loop.h"
 #include "imageproc/outline.h"
 #include "screen/console.h"
+#include "screen/picture_history.h"
 
 namespace {
 
@@ -19,8 +20,14 @@ const char* const kItems[] = {
 void imageproc_menu() {
   run_menu({kTitle, kItems, 1, "image processing menu"}, true, [](int entry) {
     switch (entry) {
-      case 1: outline_horizontal(); break;
-      case 2: outline_vertical(); break;
+      case 1:
+        keep_picture_before("outline horizontal");
+        outline_horizontal();
+        break;
+      case 2:
+        keep_picture_before("outline vertical");
+        outline_vertical();
+        break;
       default: break;
     }
   });

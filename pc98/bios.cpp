@@ -9,6 +9,11 @@ namespace pc98 {
 
 uint8_t* gvram_plane(int k) { return Machine::get().screen.planes() + k * kPlaneBytes; }
 
+const char* gvram_file_path() {
+  const ScreenFile& screen = Machine::get().screen;
+  return screen.is_file_backed() ? screen.path().c_str() : "";
+}
+
 uint8_t* gvram_flip_log(int k) { return Machine::get().flip_log.data() + k * kPlaneBytes; }
 
 void port_out(uint16_t port, uint8_t value) {

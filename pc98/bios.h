@@ -20,6 +20,10 @@ inline constexpr int kPlaneCount = 4;      // blue, red, green, intensity
 // The pointers stay valid for the whole run once the machine is booted.
 uint8_t* gvram_plane(int k);
 
+// The file that holds graphics memory, or "" when the screen is in memory
+// only. Valid until the machine maps graphics memory again (gvram_epoch).
+const char* gvram_file_path();
+
 // Bumped whenever graphics memory is mapped or unmapped (a boot, a reboot in
 // tests). Code that keeps a plane pointer between calls fetches it again
 // when this number has changed.

@@ -9,6 +9,7 @@
 int command_clear(int argc, char** argv) {
   if (argc != 0) refuse("clear takes no arguments, not %s", argv[0]);
   open_screen();
+  keep_screen_before("clear");
   std::memset(screen_planes(), 0, pc98::kPlanesBytes);
   return 0;
 }

@@ -22,7 +22,13 @@ const char kOverview[] =
     "  clear             clear the screen to black (as zuteku /C)\n"
     "  sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
     "                    write a region as sprite data, as zuteku's menu entry 1 does\n"
+    "  undo [N]          bring back the picture before the last change (again: redo)\n"
+    "  history           list the pictures kept, newest first\n"
     "  help [COMMAND]    this text, or the help of one command\n"
+    "\n"
+    "Before load, clear and zuteku's changes to the whole picture (clear all,\n"
+    "/C, /V, /H, the outline filters) the picture is kept, the last 20 of them,\n"
+    "in the folder beside the screen file named after it with .history added.\n"
     "\n"
     "Each command also takes --help. Exit status: 0 done; 2 refused (a bad\n"
     "argument, an unreadable picture, a region outside the screen, a file that\n"
@@ -78,6 +84,21 @@ const char kSprite[] =
     "                  rotated_cw or rotated_ccw (turned 90 degrees clockwise or\n"
     "                  counter-clockwise)\n";
 
+const char kUndo[] =
+    "Usage: zuteku-screen undo [N]\n"
+    "\n"
+    "Puts the newest picture of the history back on the screen (or the N-th\n"
+    "newest, as history numbers them). The picture on the screen is kept in the\n"
+    "history first, as the change \"undo\", so a second undo brings it back:\n"
+    "nothing is lost. When it cannot be kept, the screen is left as it is.\n";
+
+const char kHistory[] =
+    "Usage: zuteku-screen history\n"
+    "\n"
+    "Lists the pictures kept, newest first: the number undo takes, when the\n"
+    "picture was replaced and what replaced it (clear-all, load pic.png,\n"
+    "outline /H, undo, ...).\n";
+
 }  // namespace
 
 bool print_help(const char* topic) {
@@ -87,6 +108,8 @@ bool print_help(const char* topic) {
   else if (std::strcmp(topic, "save") == 0) text = kSave;
   else if (std::strcmp(topic, "clear") == 0) text = kClear;
   else if (std::strcmp(topic, "sprite") == 0) text = kSprite;
+  else if (std::strcmp(topic, "undo") == 0) text = kUndo;
+  else if (std::strcmp(topic, "history") == 0) text = kHistory;
   if (text == nullptr) return false;
   std::fputs(text, stdout);
   return true;

@@ -171,6 +171,7 @@ int command_load(int argc, char** argv) {
       plane[i] = static_cast<uint8_t>((plane[i] & ~covered[i]) | bits[i]);
     }
   }
+  keep_screen_before(std::string("load ") + image_path);
   std::memcpy(planes, copy.data(), copy.size());
 
   if (cut) {

@@ -2,8 +2,10 @@
 // every process that maps the same file, a running zuteku included.
 #include "zuteku_screen/screen_access.h"
 
+#include <cstdio>
 #include <string>
 
+#include "files/picture_history.h"
 #include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"
@@ -29,6 +31,15 @@ void open_screen() {
 }
 
 uint8_t* screen_planes() { return g_screen.planes(); }
+
+const std::string& screen_path() { return g_screen.path(); }
+
+void keep_screen_before(const std::string& what) {
+  std::string error;
+  if (!keep_picture(g_screen.path(), g_screen.planes(), what, error)) {
+    std::fprintf(stderr, "zuteku-screen: warning: %s; the change goes ahead without it\n", error.c_str());
+  }
+}
 
 uint32_t screen_colour(int index) {
   const pc98::VideoRegisters& regs = g_screen.registers();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Maps the screen file ($PC98_SCREEN or the default place, created black
 // when missing). A file that cannot be used refuses the command.
@@ -15,6 +16,14 @@ uint8_t* screen_planes();
 // from the screen file's palette registers, or, while they hold no palette
 // (a screen no program has shown yet), from the palette the program loads.
 uint32_t screen_colour(int index);
+
+// The path of the mapped screen file.
+const std::string& screen_path();
+
+// Keeps the planes as they are in the history beside the screen file before
+// a change to the whole picture (`what` names the change). A history that
+// cannot be written is a warning on stderr; the change goes ahead.
+void keep_screen_before(const std::string& what);
 
 // Whether the dot at (x, y) is set: its blue-plane bit, as test_pixel reads
 // it; 0 outside the screen.

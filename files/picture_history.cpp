@@ -1,0 +1,215 @@
+#include "files/picture_history.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'T', 'K', 'H', 'I', 'S', '0', '1'};
+constexpr int kWhatOffset = 16;
+constexpr int kWhatBytes = kHistoryHeaderBytes - kWhatOffset - 1;  // room for the NUL
+constexpr int kLinkAttempts = 100;  // other processes keeping pictures at the same moment
+
+std::string why(int err) { return std::strerror(err); }
+
+// "00000042.pic" gives 42; anything else false.
+bool entry_number(const char* name, unsigned long* number) {
+  const size_t n = std::strlen(name);
+  if (n < 5 || n > 24 || std::strcmp(name + n - 4, ".pic") != 0) return false;
+  unsigned long v = 0;
+  for (size_t i = 0; i + 4 < n; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    v = v * 10 + static_cast<unsigned long>(name[i] - '0');
+  }
+  *number = v;
+  return true;
+}
+
+std::string entry_name(unsigned long number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%08lu.pic", number);
+  return name;
+}
+
+// Printable text of at most kWhatBytes bytes, cut before a UTF-8 character
+// that would not fit whole.
+std::string clean_what(const std::string& what) {
+  std::string s;
+  for (char c : what) s.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  if (s.size() > kWhatBytes) {
+    size_t cut = kWhatBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    s.resize(cut);
+  }
+  return s;
+}
+
+bool write_all(int fd, const uint8_t* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool read_all(int fd, uint8_t* data, size_t n) {
+  while (n > 0) {
+    const ssize_t r = read(fd, data, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    data += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Opens an entry file and checks that it is one; -1 when not.
+int open_entry(const std::string& path, uint8_t* header) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != kHistoryEntryBytes ||
+      !read_all(fd, header, kHistoryHeaderBytes) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string history_folder(const std::string& screen_path) { return screen_path + ".history"; }
+
+bool list_history(const std::string& screen_path, std::vector<HistoryEntry>& entries, std::string& error) {
+  entries.clear();
+  const std::string folder = history_folder(screen_path);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT) return true;
+    error = "the history " + folder + " cannot be read (" + why(errno) + ")";
+    return false;
+  }
+  while (const dirent* d = readdir(dir)) {
+    HistoryEntry e;
+    if (!entry_number(d->d_name, &e.number)) continue;
+    e.path = folder + "/" + d->d_name;
+    uint8_t header[kHistoryHeaderBytes];
+    const int fd = open_entry(e.path, header);
+    if (fd < 0) continue;
+    close(fd);
+    uint64_t t = 0;
+    for (int i = 7; i >= 0; --i) t = (t << 8) | header[8 + i];
+    e.when = static_cast<std::time_t>(static_cast<int64_t>(t));
+    header[kHistoryHeaderBytes - 1] = 0;
+    e.what = reinterpret_cast<const char*>(header + kWhatOffset);
+    entries.push_back(std::move(e));
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const HistoryEntry& a, const HistoryEntry& b) { return a.number > b.number; });
+  return true;
+}
+
+bool keep_picture(const std::string& screen_path, const uint8_t* planes, const std::string& what,
+                  std::string& error, bool drop_oldest) {
+  const std::string folder = history_folder(screen_path);
+  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    error = "the history " + folder + " cannot be made (" + why(errno) + ")";
+    return false;
+  }
+  std::vector<HistoryEntry> entries;
+  if (!list_history(screen_path, entries, error)) return false;
+  unsigned long number = entries.empty() ? 1 : entries.front().number + 1;
+
+  uint8_t header[kHistoryHeaderBytes] = {};
+  std::memcpy(header, kMagic, sizeof kMagic);
+  const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(std::time(nullptr)));
+  for (int i = 0; i < 8; ++i) header[8 + i] = static_cast<uint8_t>(t >> (8 * i));
+  const std::string text = clean_what(what);
+  std::memcpy(header + kWhatOffset, text.data(), text.size());
+
+  std::string tmp = folder + "/.keeping-XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) {
+    error = "nothing can be written in the history " + folder + " (" + why(errno) + ")";
+    return false;
+  }
+  const mode_t mask = umask(0);  // mkstemp makes the file 0600: give it the usual mode
+  umask(mask);
+  int err = 0;
+  if (fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, header, sizeof header) ||
+      !write_all(fd, planes, kHistoryPlanesBytes) || fsync(fd) != 0) {
+    err = errno;
+  }
+  if (close(fd) != 0 && err == 0) err = errno;
+  // Linked under its number only when whole; a number another process took
+  // in the meantime is passed over.
+  for (int attempt = 0; err == 0 && attempt < kLinkAttempts; ++attempt, ++number) {
+    const std::string final_path = folder + "/" + entry_name(number);
+    if (link(tmp.c_str(), final_path.c_str()) == 0) break;
+    err = errno;
+    if (err != EEXIST &&
+        renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, final_path.c_str(), RENAME_NOREPLACE) == 0) {
+      err = 0;  // a file system without hard links
+      break;
+    }
+    if (err == EEXIST && attempt + 1 < kLinkAttempts) err = 0;
+  }
+  unlink(tmp.c_str());
+  if (err != 0) {
+    error = "the picture cannot be kept in the history " + folder + " (" + why(err) + ")";
+    return false;
+  }
+  if (const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  if (drop_oldest) drop_oldest_pictures(screen_path);
+  return true;
+}
+
+void drop_oldest_pictures(const std::string& screen_path) {
+  std::vector<HistoryEntry> entries;
+  std::string error;
+  if (!list_history(screen_path, entries, error)) return;
+  for (size_t i = kHistoryKept; i < entries.size(); ++i) unlink(entries[i].path.c_str());
+}
+
+bool read_history_planes(const HistoryEntry& entry, uint8_t* planes, std::string& error) {
+  uint8_t header[kHistoryHeaderBytes];
+  const int fd = open_entry(entry.path, header);
+  if (fd < 0) {
+    error = "the history entry " + entry.path + " cannot be read";
+    return false;
+  }
+  const bool ok = read_all(fd, planes, kHistoryPlanesBytes);
+  close(fd);
+  if (!ok) error = "the history entry " + entry.path + " cannot be read";
+  return ok;
+}
+
+bool drop_history_entry(const HistoryEntry& entry, std::string& error) {
+  if (unlink(entry.path.c_str()) == 0) return true;
+  error = "the history entry " + entry.path + " cannot be removed (" + why(errno) + ")";
+  return false;
+}
+
+std::string history_line(const HistoryEntry& entry) {
+  std::tm local {};
+  char when[32] = "(time unknown)";
+  if (localtime_r(&entry.when, &local) != nullptr) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(when) + "  " + entry.what;
+}
