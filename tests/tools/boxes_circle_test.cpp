@@ -186,12 +186,13 @@ void run_draw_menu(const std::string& script) {
 
 TEST(ToolsInTheDrawMenu, AFilledBoxLeavesTheGridOffUntilTheNextToggle) {
   const std::string fill = "key 8\nkey 4\n" + figure(100, 100, 200, 150) + kLeave;
-  const Planes box = drawn_over(raster_test::snapshot(), [] {
+  run_draw_menu(fill + "key 8\n");  // still in the menu: the toggle drew the grid again
+  const Planes shown = raster_test::snapshot();
+  const Planes box = drawn_over(shown, [] {
     fill_planes(0);
     fill_dot_by_dot(100, 100, 200, 150, 15);
   });
-  run_draw_menu(fill + "key 8\n");  // still in the menu: the toggle drew the grid again
-  EXPECT_TRUE(raster_test::snapshot() == drawn_over(box, [] { draw_grid(20, kGridColour); }));
+  EXPECT_TRUE(shown == drawn_over(box, [] { draw_grid(20, kGridColour); }));
   run_draw_menu(fill + "key 8\nkey q\n");  // and the menu took it off as it closed
   EXPECT_TRUE(raster_test::snapshot() == box);
 }
