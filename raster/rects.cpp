@@ -1,6 +1,6 @@
 // Rectangle outlines as four lines, corner to corner. Each corner ends two
 // sides, so the XOR outline leaves its four corners as they were. And filled
-// boxes, row by row.
+// sides, so the XOR outline leaves its four corners as they were. And filled
 #include "raster/figures.h"
 
 #include <utility>
