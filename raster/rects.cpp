@@ -1,6 +1,6 @@
 // Rectangle outlines as four lines, corner to corner. Each corner ends two
 // sides, so the XOR outline leaves its four corners as they were. And filled
-// sides, so the XOR outline leaves its four corners as they were. And filled
+// boxes, as blocks of whole plane bytes with masked ends.
 #include "raster/figures.h"
 
 #include <utility>
