@@ -1,9 +1,8 @@
 // Timing of the drawing tools' work at a finish and on a poll: a filled box
-// and a box erase over the whole screen and a box with masked end bytes,
-// each next to the same box written
-// dot by dot with set_pixel, and one free-hand piece across the screen with
-// its coordinate line, next to its dots written alone. Prints the median of
-// several runs in microseconds and the ratio.
+// and a box erase over the whole screen and a box with masked end bytes, each
+// next to the same box written dot by dot with set_pixel, and one free-hand
+// piece across the screen with its coordinate line, next to its dots written
+// alone. Prints the median of several runs in microseconds and the ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
