@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr ColourIndex kGridColour = 13;
-
 const char kTitle[] = "\x81\x73\x90\x7d\x8c\x60\x95\x60\x89\xe6\x81\x45\x95\xd2\x8f\x57\x81\x74";  // 《図形描画・編集》
 const char* const kItems[] = {
     "1  ...\x8e\xa9\x97\x52\x8b\xc8\x90\xfc\x95\x60\x89\xe6",  // 1  ...自由曲線描画

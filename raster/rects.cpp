@@ -1,6 +1,6 @@
 // Rectangle outlines as four lines, corner to corner. Each corner ends two
 // sides, so the XOR outline leaves its four corners as they were. And filled
-// boxes, row by row.
+// boxes, as blocks of whole plane bytes with masked ends.
 #include "raster/figures.h"
 
 #include <utility>
@@ -22,7 +22,5 @@ void rect_xor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourIndex colour
 void rect_fill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourIndex colour) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  const int top = y1 < 0 ? 0 : y1;
-  const int bottom = y2 >= kScreenH ? kScreenH - 1 : y2;
-  for (int y = top; y <= bottom; ++y) set_span(static_cast<int16_t>(y), x1, x2, colour);
+  set_block(y1, y2, x1, x2, colour);
 }

@@ -51,26 +51,52 @@ void clear_planes() {
   }
 }
 
-void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour) {
+namespace {
+
+// Kept out of line, so that the stores are the C library's at every length:
+// the string store that the compiler puts inline for short lengths it can
+// foresee takes longer to start than a whole row takes the library.
+[[gnu::noipa]] void fill_bytes(uint8_t* p, uint8_t fill, size_t n) { std::memset(p, fill, n); }
+
+}  // namespace
+
+void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour) { set_block(y, y, x1, x2, colour); }
+
+// Plane by plane, row by row: the dots of the end bytes that lie outside the
+// span keep their bits, the bytes in between are stored whole. When the
+// rows are whole from edge to edge they are one run of bytes in each plane.
+void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colour) {
   using namespace graphics_detail;
-  if (y < 0 || y >= kScreenH || x2 < 0 || x1 >= kScreenW || x1 > x2) return;
+  if (y2 < 0 || y1 >= kScreenH || y1 > y2 || x2 < 0 || x1 >= kScreenW || x1 > x2) return;
+  const int top = y1 < 0 ? 0 : y1;
+  const int bottom = y2 >= kScreenH ? kScreenH - 1 : y2;
   const int from = x1 < 0 ? 0 : x1;
   const int to = x2 >= kScreenW ? kScreenW - 1 : x2;
-  uint8_t* row = plane0() + y * kRowBytes;
   const int first = from >> 3;
   const int last = to >> 3;
   const uint8_t head = static_cast<uint8_t>(0xFFu >> (from & 7));
   const uint8_t tail = static_cast<uint8_t>(0xFF00u >> ((to & 7) + 1));
+  const uint8_t one_byte = head & tail;  // first == last
+  // The whole bytes of a row: [lo, hi).
+  const int lo = head == 0xFF ? first : first + 1;
+  const int hi = tail == 0xFF ? last + 1 : last;
+  const bool whole_rows = lo == 0 && hi == kRowBytes;
   for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    uint8_t* p = row + k * kPlane;
+    uint8_t* plane = plane0() + k * kPlane;
     const uint8_t fill = static_cast<uint8_t>(-((colour >> k) & 1));
-    if (first == last) {
-      const uint8_t mask = head & tail;
-      p[first] = static_cast<uint8_t>((p[first] & ~mask) | (fill & mask));
+    if (whole_rows) {
+      std::memset(plane + top * kRowBytes, fill, static_cast<size_t>((bottom - top + 1) * kRowBytes));
       continue;
     }
-    p[first] = static_cast<uint8_t>((p[first] & ~head) | (fill & head));
-    if (last - first > 1) std::memset(p + first + 1, fill, static_cast<size_t>(last - first - 1));
-    p[last] = static_cast<uint8_t>((p[last] & ~tail) | (fill & tail));
+    for (int y = top; y <= bottom; ++y) {
+      uint8_t* p = plane + y * kRowBytes;
+      if (first == last) {
+        p[first] = static_cast<uint8_t>((p[first] & ~one_byte) | (fill & one_byte));
+        continue;
+      }
+      if (head != 0xFF) p[first] = static_cast<uint8_t>((p[first] & ~head) | (fill & head));
+      if (tail != 0xFF) p[last] = static_cast<uint8_t>((p[last] & ~tail) | (fill & tail));
+      if (hi > lo) fill_bytes(p + lo, fill, static_cast<size_t>(hi - lo));
+    }
   }
 }

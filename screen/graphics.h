@@ -22,6 +22,8 @@ void clear_planes();
 // them would: the part outside the screen is dropped. Whole plane bytes at a
 // time, with the two end bytes masked.
 void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour);
+// The same for the rows y1..y2 (y1 <= y2) at once.
+void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colour);
 
 // The palette loaded by init_palette: green, red, blue level of each index.
 struct PaletteEntry { uint8_t green, red, blue; };

@@ -1,8 +1,74 @@
-// Box frame, filled box, circle and box erase: not built yet, they return at
-// once; the grid is left as it was.
-#include "tools/tools.h"
+// Box frame, filled box, circle and box erase: the figure loop with a
+// rectangle or a circle as the rubber band.
+#include <cmath>
+#include <cstdint>
 
-void tool_box_frame() {}
-int tool_box_fill(int grid_shown) { return grid_shown; }
-void tool_circle() {}
-int tool_box_erase(int grid_shown) { return grid_shown; }
+#include "pc98/conio.h"
+#include "raster/figure_loop.h"
+#include "raster/figures.h"
+#include "raster/grid.h"
+#include "tools/tools.h"
+#include "ui/settings.h"
+#include "ui/tool_steps.h"
+
+namespace {
+
+void box_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, kBandColour); }
+
+// Every dot of the box, its outline included, written with colour. Writing
+// every dot would leave holes in the XOR grid, so a grid still on the screen
+// is taken off first, from the whole screen, and stays off.
+int box_tool(int grid_shown, ColourIndex colour) {
+  tool_entry_steps();
+  figure_loop(box_band, [&grid_shown, colour](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (grid_shown == 1) {
+      draw_grid(settings.grid_spacing, kGridColour);
+      grid_shown = 0;
+    }
+    order_corners(x1, y1, x2, y2);
+    rect_fill(x1, y1, x2, y2, colour);
+  });
+  tool_exit_steps();
+  return grid_shown;
+}
+
+// The radius of the circle through (x2, y2) around (x1, y1): the square root
+// of the squared distance, truncated toward zero.
+int32_t radius(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const int32_t dx = int32_t{x2} - x1;
+  const int32_t dy = int32_t{y2} - y1;
+  const int32_t s = dx * dx + dy * dy;
+  return static_cast<int32_t>(std::sqrt(static_cast<double>(s)));
+}
+
+}  // namespace
+
+void tool_box_frame() {
+  tool_entry_steps();
+  figure_loop(box_band, [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    order_corners(x1, y1, x2, y2);
+    rect_set(x1, y1, x2, y2, kInkColour);
+  });
+  tool_exit_steps();
+}
+
+int tool_box_fill(int grid_shown) { return box_tool(grid_shown, kInkColour); }
+
+int tool_box_erase(int grid_shown) { return box_tool(grid_shown, kEraseColour); }
+
+// The radius is taken only while the band follows the pointer: the finished
+// circle has the radius of the poll that saw the second press, wherever the
+// pointer is when the button comes up again.
+void tool_circle() {
+  tool_entry_steps();
+  int32_t r = 0;
+  figure_loop(
+      [&r](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        r = radius(x1, y1, x2, y2);
+        circle_xor(x1, y1, static_cast<int16_t>(r), kBandColour);
+        gotoxy(66, 2);
+        cprintf("Radius = %3ld\n", static_cast<long>(r));
+      },
+      [&r](int16_t x1, int16_t y1, int16_t, int16_t) { circle_set(x1, y1, static_cast<int16_t>(r), kInkColour); });
+  tool_exit_steps();
+}

@@ -2,6 +2,7 @@
 // mode and in XOR mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,42 @@ TEST_F(Figures, CirclesOffTheEdgeNeverWrapOntoTheScreen) {
   const Dots d = lit(snapshot());
   EXPECT_FALSE(d.empty());
   for (auto [x, y] : d) EXPECT_LE(x, 10);
+}
+
+// The filled box writes whole plane bytes; it must change exactly the planes
+// that set_pixel on every dot of the box would, clipped at every edge, with
+// the corners in any order.
+TEST_F(Figures, FilledBoxEqualsDotByDotSetPixel) {
+  struct Box {
+    int x1, y1, x2, y2, colour;
+  };
+  std::vector<Box> boxes = {
+      {0, 0, 639, 399, 15},      {3, 5, 3, 5, 0},           {8, 1, 15, 1, 9},
+      {7, 2, 8, 9, 6},           {-20, -7, 12, 3, 15},      {630, 390, 700, 450, 5},
+      {-32768, 10, 32767, 11, 3}, {100, -50, 90, -40, 15},   {641, 10, 700, 20, 15},
+      {17, 30, 9, 20, 12},
+  };
+  uint32_t s = 4242;
+  auto next = [&s](int lo, int hi) {
+    s = s * 1103515245u + 12345u;
+    return lo + static_cast<int>((s >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 200; ++i)
+    boxes.push_back({next(-30, 670), next(-30, 430), next(-30, 670), next(-30, 430), next(0, 15)});
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(testing::Message() << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2 << " colour " << b.colour);
+    fill_pattern();
+    const ScreenImage before = snapshot();
+    for (int y = std::min(b.y1, b.y2); y <= std::max(b.y1, b.y2); ++y) {
+      if (y < 0 || y >= 400) continue;
+      for (int x = std::max(std::min(b.x1, b.x2), -1); x <= std::min(std::max(b.x1, b.x2), 640); ++x)
+        set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<ColourIndex>(b.colour));
+    }
+    const ScreenImage dot_by_dot = snapshot();
+    restore(before);
+    rect_fill(b.x1, b.y1, b.x2, b.y2, static_cast<ColourIndex>(b.colour));
+    ASSERT_EQ(snapshot(), dot_by_dot);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The program in a real window under Xvfb, driven by synthetic X events
-// (xdotool): the window shows what the program prints, a click as short as
-// xdotool makes is seen, and closing the window ends the program with the
-// text screen written to the terminal.
+// (xdotool): the window shows what the program prints and what the drawing
+// tools draw, a click as short as xdotool makes is seen, and closing the
+// window ends the program with the text screen written to the terminal.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -478,6 +478,120 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
   EXPECT_FALSE(wait_exit(app_, status, std::chrono::milliseconds(500))) << "a held ESC left the main menu too";
   wait_for(window, main_menu, seen);
   EXPECT_TRUE(seen);
+}
+
+// The drawing tools in the window with real pointer events: every piece of
+// a free-hand drag, the line's rubber band while the pointer moves, and each
+// finished figure show in the window.
+TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
+  start_program();
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
+  auto draw_menu = [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); };
+  auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
+  auto white_run = [](const Shot& s, int x1, int x2, int y) {
+    for (int x = x1; x <= x2; ++x)
+      if (s.at(x, y) != kWhite) return false;
+    return true;
+  };
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "3"});
+  wait_for(window, draw_menu, seen);
+  ASSERT_TRUE(seen) << "no drawing menu";
+
+  // Free-hand: a drag in two fast moves. Each move is one jump of the
+  // pointer, and the tool joins the polls on either side by a line.
+  xdotool({"key", "--window", window, "1"});
+  wait_for(window, [&](const Shot& s) { return !draw_menu(s); }, seen);
+  ASSERT_TRUE(seen) << "key 1 did not start the free-hand tool";
+  move(100, 100);
+  xdotool({"mousedown", "1"});
+  move(400, 300);
+  wait_for(window, [&](const Shot& s) { return s.at(250, 200) == kWhite; }, seen);
+  ASSERT_TRUE(seen) << "the first piece of the stroke is not shown";
+  move(400, 100);
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 70, 1, "(400,100)", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "the stroke's coordinates are not shown";
+  xdotool({"mouseup", "1"});
+  move(600, 380);  // the pointer out of the way of the curve
+  wait_for(window,
+           [&](const Shot& s) {
+             for (int x = 100; x <= 400; ++x) {  // along (100,100)-(400,300): no gaps
+               const int y = 100 + (x - 100) * 2 / 3;
+               if (s.at(x, y) != kWhite && s.at(x, y + 1) != kWhite && s.at(x, y - 1) != kWhite) return false;
+             }
+             for (int y = 100; y <= 300; ++y)
+               if (s.at(400, y) != kWhite) return false;
+             return s.at(250, 150) == kBlack;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the curve has gaps or is not shown";
+  xdotool({"click", "3"});
+  wait_for(window, draw_menu, seen);
+  ASSERT_TRUE(seen) << "the right button did not end the free-hand tool";
+
+  // Straight line: the band follows the pointer, the second click draws.
+  xdotool({"key", "--window", window, "2"});
+  move(50, 350);
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "( 50,350)-", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "key 2 did not start the line tool";
+  xdotool({"click", "1"});
+  move(250, 350);
+  wait_for(window,
+           [&](const Shot& s) {
+             return text_shows(s, 60, 1, "( 50,350)-(250,350)", kWhite, kBlack) && s.at(150, 350) == kYellow;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the line's rubber band is not shown";
+  xdotool({"click", "1"});
+  move(600, 380);
+  wait_for(window, [&](const Shot& s) { return white_run(s, 50, 250, 350) && s.at(150, 349) == kBlack; }, seen);
+  ASSERT_TRUE(seen) << "the finished line is not shown";
+  xdotool({"click", "3"});
+  wait_for(window, draw_menu, seen);
+  ASSERT_TRUE(seen);
+
+  // Filled box, then a box erase inside it: a white frame is left.
+  xdotool({"key", "--window", window, "4"});
+  move(450, 150);
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(450,150)-", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "key 4 did not start the filled box";
+  xdotool({"click", "1"});
+  move(550, 250);
+  wait_for(window, [&](const Shot& s) { return s.at(500, 150) == kYellow; }, seen);
+  ASSERT_TRUE(seen) << "the box's rubber band is not shown";
+  xdotool({"click", "1"});
+  move(600, 380);
+  wait_for(window,
+           [&](const Shot& s) {
+             for (int y = 150; y <= 250; y += 10)
+               if (!white_run(s, 450, 550, y)) return false;
+             return s.at(449, 200) == kBlack && s.at(551, 200) == kBlack;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the filled box is not shown";
+  xdotool({"click", "3"});
+  wait_for(window, draw_menu, seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "7"});
+  move(460, 160);
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(460,160)-", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "key 7 did not start the box erase";
+  xdotool({"click", "1"});
+  move(540, 240);
+  xdotool({"click", "1"});
+  move(600, 380);
+  wait_for(window,
+           [&](const Shot& s) {
+             return s.at(500, 200) == kBlack && s.at(460, 160) == kBlack && s.at(540, 240) == kBlack &&
+                    white_run(s, 450, 550, 155) && s.at(455, 200) == kWhite && s.at(545, 200) == kWhite;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the box erase is not shown";
 }
 
 TEST(WindowWithoutDisplay, TheProgramSaysThereIsNoMouseDriverAndEnds) {
