@@ -148,9 +148,10 @@ void panel_save(int16_t px, int16_t py) {
 }
 
 void panel_restore(int16_t px, int16_t py) {
-  const uint8_t* byte = saved_square;
-  for (int x = px; x < px + kPanelSide; ++x)
-    for (int y = py; y < py + kPanelSide; ++y) set_pixel(x, y, static_cast<ColourIndex>(15 * *byte++));
+  // Row by row: each dot is written once, so the order shows nowhere, and a
+  // row goes a plane byte at a time. The bytes of a row lie kPanelSide apart.
+  for (int y = py; y < py + kPanelSide; ++y)
+    set_dots_white_black(static_cast<int16_t>(y), px, kPanelSide, saved_square + (y - py), kPanelSide);
 }
 
 void panel_draw_grid(int16_t px, int16_t py) {
