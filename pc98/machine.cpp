@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc98/bios.h"
 #include "pc98/live.h"
 #include "pc98/script.h"
 #include "pc98/sjis.h"
@@ -20,6 +21,7 @@ namespace {
 std::unique_ptr<Machine> g_machine;
 bool g_shut_down = false;
 bool g_atexit_registered = false;
+void (*g_end_hook)() = nullptr;
 
 void shutdown_at_exit() { Machine::shutdown(); }
 
@@ -121,6 +123,7 @@ void Machine::boot(const BootOptions& options) {
 void Machine::shutdown() {
   if (!g_machine || g_shut_down) return;
   g_shut_down = true;
+  if (g_end_hook) g_end_hook();
   std::fflush(stdout);
   Machine& m = *g_machine;
   if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out) {
@@ -135,6 +138,8 @@ void Machine::shutdown() {
   if (m.backend) m.backend->shutdown(m);
   m.screen.sync();
 }
+
+void set_end_hook(void (*hook)()) { g_end_hook = hook; }
 
 void Machine::console_write(const char* data, size_t n) {
   if (n == 0) return;

@@ -3,6 +3,8 @@
 // again only when the machine maps new graphics memory.
 #include "screen/graphics.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "pc98/bios.h"
@@ -97,6 +99,36 @@ void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colou
       if (head != 0xFF) p[first] = static_cast<uint8_t>((p[first] & ~head) | (fill & head));
       if (tail != 0xFF) p[last] = static_cast<uint8_t>((p[last] & ~tail) | (fill & tail));
       if (hi > lo) fill_bytes(p + lo, fill, static_cast<size_t>(hi - lo));
+    }
+  }
+}
+
+void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, int stride) {
+  using namespace graphics_detail;
+  if (y < 0 || y >= kScreenH || n <= 0) return;
+  int from = x;
+  const int to = x + n - 1 >= kScreenW ? kScreenW - 1 : x + n - 1;
+  if (from < 0) {
+    on += static_cast<ptrdiff_t>(-from) * stride;
+    from = 0;
+  }
+  if (from > to) return;
+  uint8_t* row = plane0() + y * kRowBytes;
+  int dot = from;
+  while (dot <= to) {
+    const int byte = dot >> 3;
+    const int end = std::min(to, byte * 8 + 7);
+    uint8_t mask = 0, white = 0;
+    for (; dot <= end; ++dot, on += stride) {
+      const uint8_t m = static_cast<uint8_t>(0x80u >> (dot & 7));
+      mask = static_cast<uint8_t>(mask | m);
+      // Without a branch: a picture's dots follow no pattern to foresee.
+      white = static_cast<uint8_t>(white | (m & -static_cast<uint8_t>(*on != 0)));
+    }
+    // 15 and 0 write the same bit to all four planes.
+    for (int k = 0; k < pc98::kPlaneCount; ++k) {
+      uint8_t& b = row[k * kPlane + byte];
+      b = static_cast<uint8_t>((b & ~mask) | white);
     }
   }
 }

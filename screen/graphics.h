@@ -25,6 +25,12 @@ void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour);
 // The same for the rows y1..y2 (y1 <= y2) at once.
 void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colour);
 
+// Sets the n dots x..x+n-1 of row y, from the left, to 15 where the byte of
+// the dot is non-zero and to 0 where it is zero, as set_pixel on each of them
+// would: the part outside the screen is dropped. The byte of dot x + i is
+// on[i * stride]. A plane byte at a time.
+void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, int stride);
+
 // The palette loaded by init_palette: green, red, blue level of each index.
 struct PaletteEntry { uint8_t green, red, blue; };
 inline constexpr PaletteEntry kPalette[16] = {

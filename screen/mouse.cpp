@@ -71,18 +71,15 @@ void mouse_set_shape(const char* shape) {
   pc98::int33h(regs);
 }
 
-void mouse_range_x(int16_t lo, int16_t hi) {
+void mouse_set_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max) {
   pc98::Regs r;
   r.ax = 0x10;
-  r.cx = static_cast<uint16_t>(lo);
-  r.dx = static_cast<uint16_t>(hi);
+  r.cx = static_cast<uint16_t>(x_min);
+  r.dx = static_cast<uint16_t>(x_max);
   pc98::int33h(r);
-}
-
-void mouse_range_y(int16_t lo, int16_t hi) {
-  pc98::Regs r;
+  r = pc98::Regs{};
   r.ax = 0x11;
-  r.cx = static_cast<uint16_t>(lo);
-  r.dx = static_cast<uint16_t>(hi);
+  r.cx = static_cast<uint16_t>(y_min);
+  r.dx = static_cast<uint16_t>(y_max);
   pc98::int33h(r);
 }

@@ -13,8 +13,9 @@ void mouse_show(int on);             // non-zero shows, 0 hides
 void mouse_read(int16_t* x, int16_t* y, int16_t* left, int16_t* right);
 void mouse_set_colour(int16_t sel);  // 0 blue, 1 red, 2 green
 void mouse_set_shape(const char* shape);  // a cursor shape text, 512 characters
-void mouse_range_x(int16_t lo, int16_t hi);  // driver function 0x10
-void mouse_range_y(int16_t lo, int16_t hi);  // driver function 0x11
+// Confines the pointer to the rectangle, edges included: driver function
+// 0x10 for x, then 0x11 for y. (0, 0, 639, 399) gives the whole screen back.
+void mouse_set_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max);
 
 // The pattern and hot spot that the last mouse_set_shape built.
 extern uint8_t cursor_bitmap[64];

@@ -1,4 +1,260 @@
-// The magnifier: not built yet, it returns at once with the grid as it was.
-#include "tools/tools.h"
+// The magnifier: a 20x20 area framed with the pointer, shown nine times
+// larger in a panel on the far side of the screen and edited dot by dot with
+// the two buttons until ESC, Q or Z is held.
+#include "tools/magnifier.h"
 
-int tool_magnifier(int grid_shown) { return grid_shown; }
+#include <array>
+#include <cstdio>
+
+#include "pc98/conio.h"
+#include "raster/figures.h"
+#include "raster/grid.h"
+#include "screen/cleanup.h"
+#include "screen/console.h"
+#include "screen/mouse.h"
+#include "tools/tools.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+
+uint8_t saved_square[kPanelSide * kPanelSide];
+
+namespace {
+
+constexpr ColourIndex kFrameColour = 6;       // the area frame
+constexpr ColourIndex kCellLineColour = 5;    // the panel's inner lines
+constexpr ColourIndex kPanelFrameColour = 14;
+constexpr int16_t kFrameReach = 21;  // from the frame's top-left corner to the pointer
+constexpr int16_t kCursorColour = 2;
+
+// 拡大したい領域の左上を指定して下さい。
+const char kInstruction[] =
+    "\x8a\x67\x91\xe5\x82\xb5\x82\xbd\x82\xa2\x97\xcc\x88\xe6\x82\xcc\x8d\xb6\x8f\xe3\x82\xf0\x8e\x77\x92\xe8"
+    "\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42";
+// この領域を拡大しますか？（ｙ／ｎ）
+const char kQuestion[] =
+    "\x82\xb1\x82\xcc\x97\xcc\x88\xe6\x82\xf0\x8a\x67\x91\xe5\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69"
+    "\x82\x99\x81\x5e\x82\x8e\x81\x6a";
+
+// A plus five dots across and five high, its hot spot in the middle.
+constexpr std::array<char, 513> make_cross() {
+  std::array<char, 513> s{};
+  for (int i = 0; i < 512; ++i) s[i] = ' ';
+  for (int r : {0, 1, 3, 4}) s[16 * r + 2] = '@';
+  s[32] = '@';
+  s[33] = '@';
+  s[34] = '+';
+  s[35] = '@';
+  s[36] = '@';
+  s[512] = '\0';
+  return s;
+}
+constexpr std::array<char, 513> kCross = make_cross();
+
+// What the magnifier has on the screen for the time it runs, so that the end
+// of the run can take it off too.
+struct Marks {
+  bool frame = false;  // the area frame with the pointer at (sx, sy)
+  int16_t sx = 0, sy = 0;
+  bool panel = false;  // the panel at (px, py) over the saved square
+  int16_t px = 0, py = 0;
+};
+Marks marks;
+
+void frame_xor(int16_t sx, int16_t sy) {
+  rect_xor(static_cast<int16_t>(sx - kFrameReach), static_cast<int16_t>(sy - kFrameReach), sx, sy, kFrameColour);
+}
+
+// The panel's square back from the saved bytes, then the frame off.
+void take_marks_off() {
+  if (marks.panel) panel_restore(marks.px, marks.py);
+  if (marks.frame) frame_xor(marks.sx, marks.sy);
+  marks = Marks{};
+}
+
+void show_coordinates(int16_t col, int16_t row, int x, int y) {
+  gotoxy(col, row);
+  cprintf("(%3d,%3d)\n", x, y);
+}
+
+bool yes_to_area(int key) { return key == 'y' || key == 'Y' || key == 'a' || key == 'A'; }
+
+void print_instruction() {
+  std::printf("%s\n", kInstruction);
+  std::fflush(stdout);
+}
+
+// Until an area is confirmed: the frame follows the pointer, a left click
+// fixes it and asks. Returns the pointer at the confirmed click; the frame
+// stays on the screen.
+void choose_area(int16_t* sx, int16_t* sy) {
+  int16_t x = 0, y = 0, left = 0, right = 0;
+  for (;;) {
+    mouse_read(&x, &y, &left, &right);
+    frame_xor(x, y);
+    frame_xor(x, y);
+    show_coordinates(70, 1, x, y);
+    if (left == 0) continue;
+
+    mouse_read(&x, &y, &left, &right);
+    frame_xor(x, y);
+    marks.frame = true;
+    marks.sx = x;
+    marks.sy = y;
+    gotoxy(1, 2);
+    cprintf("%s", kQuestion);
+    const int key = getch();
+    if (yes_to_area(key)) {
+      clear_text();
+      *sx = x;
+      *sy = y;
+      return;
+    }
+    frame_xor(x, y);
+    marks.frame = false;
+    clear_text();
+    print_instruction();
+  }
+}
+
+// The cell column (or row) whose interior holds the coordinate q, or -1 on a
+// line or outside the panel.
+int cell_index(int16_t q, int16_t origin) {
+  const int d = q - origin;
+  if (d <= 0 || d >= kAreaSide * kCellPitch || d % kCellPitch == 0) return -1;
+  return d / kCellPitch;
+}
+
+void fill_cell_of(int16_t px, int16_t py, int c, int r, ColourIndex colour) {
+  const int16_t left = static_cast<int16_t>(px + kCellPitch * c);
+  const int16_t top = static_cast<int16_t>(py + kCellPitch * r);
+  cell_fill(left, top, static_cast<int16_t>(left + kCellPitch), static_cast<int16_t>(top + kCellPitch), colour);
+}
+
+// ESC, Q or Z alone in its key group.
+bool closing_keys(uint8_t group0, uint8_t group2, uint8_t group5) {
+  return group0 == 1 || group2 == 1 || group5 == 2;
+}
+
+}  // namespace
+
+int16_t panel_x(int16_t x0) { return x0 >= 309 ? 12 : 450; }
+int16_t panel_y(int16_t y0) { return y0 >= 189 ? 5 : 215; }
+
+void panel_save(int16_t px, int16_t py) {
+  uint8_t* byte = saved_square;
+  for (int x = px; x < px + kPanelSide; ++x)
+    for (int y = py; y < py + kPanelSide; ++y) *byte++ = static_cast<uint8_t>(test_pixel(x, y));
+}
+
+void panel_restore(int16_t px, int16_t py) {
+  // Row by row: each dot is written once, so the order shows nowhere, and a
+  // row goes a plane byte at a time. The bytes of a row lie kPanelSide apart.
+  for (int y = py; y < py + kPanelSide; ++y)
+    set_dots_white_black(static_cast<int16_t>(y), px, kPanelSide, saved_square + (y - py), kPanelSide);
+}
+
+void panel_draw_grid(int16_t px, int16_t py) {
+  const int16_t right = static_cast<int16_t>(px + kPanelSide - 1);
+  const int16_t bottom = static_cast<int16_t>(py + kPanelSide - 1);
+  for (int k = 1; k < kAreaSide; ++k) {
+    const int16_t y = static_cast<int16_t>(py + kCellPitch * k);
+    line_xor(px, y, right, y, kCellLineColour);
+  }
+  for (int k = 1; k < kAreaSide; ++k) {
+    const int16_t x = static_cast<int16_t>(px + kCellPitch * k);
+    line_xor(x, py, x, bottom, kCellLineColour);
+  }
+  line_xor(px, py, right, py, kPanelFrameColour);
+  line_xor(right, py, right, bottom, kPanelFrameColour);
+  line_xor(px, bottom, right, bottom, kPanelFrameColour);
+  line_xor(px, py, px, bottom, kPanelFrameColour);
+}
+
+void panel_show_area(int16_t px, int16_t py, int16_t x0, int16_t y0) {
+  for (int i = 1; i <= kAreaSide; ++i)
+    for (int j = 1; j <= kAreaSide; ++j)
+      fill_cell_of(px, py, i - 1, j - 1, test_pixel(static_cast<int16_t>(x0 + i), static_cast<int16_t>(y0 + j)) ? 15 : 0);
+}
+
+void cell_fill(int16_t left, int16_t top, int16_t right, int16_t bottom, ColourIndex colour) {
+  if (right - left < 2 || bottom - top < 2) return;  // no dot lies strictly between
+  rect_fill(static_cast<int16_t>(left + 1), static_cast<int16_t>(top + 1), static_cast<int16_t>(right - 1),
+            static_cast<int16_t>(bottom - 1), colour);
+}
+
+void edit_dot(int16_t qx, int16_t qy, int16_t px, int16_t py, int16_t x0, int16_t y0, ColourIndex colour) {
+  const int c = cell_index(qx, px);
+  const int r = cell_index(qy, py);
+  if (c < 0 || r < 0) return;
+  fill_cell_of(px, py, c, r, colour);
+  const int16_t x = static_cast<int16_t>(x0 + c + 1);
+  const int16_t y = static_cast<int16_t>(y0 + r + 1);
+  set_pixel(x, y, colour);
+  // The text position is in the same corner as the panel, top or bottom row.
+  show_coordinates(px == 12 ? 1 : 70, py == 5 ? 24 : 1, x, y);
+}
+
+int tool_magnifier(int grid_shown) {
+  clear_text();
+  print_instruction();
+  mouse_set_colour(kCursorColour);
+  mouse_set_shape(kCross.data());
+  mouse_show(1);
+  cleanup_push(take_marks_off);
+
+  int16_t sx = 0, sy = 0;
+  choose_area(&sx, &sy);
+
+  // Opening the panel. The grid would read as black dots and be cut by the
+  // cells; it is off while the panel is open.
+  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
+  const int16_t x0 = static_cast<int16_t>(sx - kFrameReach);
+  const int16_t y0 = static_cast<int16_t>(sy - kFrameReach);
+  const int16_t px = panel_x(x0);
+  const int16_t py = panel_y(y0);
+  panel_save(px, py);
+  marks.panel = true;
+  marks.px = px;
+  marks.py = py;
+  panel_draw_grid(px, py);
+  panel_show_area(px, py, x0, y0);
+  mouse_set_range(static_cast<int16_t>(px + 1), static_cast<int16_t>(py + 1),
+                  static_cast<int16_t>(px + kPanelSide - 2), static_cast<int16_t>(py + kPanelSide - 2));
+
+  // Editing. The keys are sensed before the mouse is read, so the edits of
+  // the last pass are still made; (0, 0) lies in no cell.
+  int16_t lx = 0, ly = 0, rx = 0, ry = 0;
+  for (;;) {
+    const uint8_t group0 = key_state(0);
+    const uint8_t group2 = key_state(2);
+    const uint8_t group5 = key_state(5);
+    int16_t x = 0, y = 0, left = 0, right = 0;
+    mouse_read(&x, &y, &left, &right);
+    if (left == 1) {
+      rx = ry = 0;
+      if (x != lx || y != ly) edit_dot(lx, ly, px, py, x0, y0, 15);
+      edit_dot(x, y, px, py, x0, y0, 15);
+      lx = x;
+      ly = y;
+    }
+    if (right == 1) {
+      lx = ly = 0;
+      if (x != rx || y != ry) edit_dot(rx, ry, px, py, x0, y0, 0);
+      edit_dot(x, y, px, py, x0, y0, 0);
+      rx = x;
+      ry = y;
+    }
+    if (closing_keys(group0, group2, group5)) break;
+  }
+
+  // Closing: the square as it was in two colours, the frame off, the pointer
+  // free again, and the grid back.
+  take_marks_off();
+  cleanup_pop(take_marks_off);
+  mouse_set_range(0, 0, kScreenW - 1, kScreenH - 1);
+  clear_text();
+  attr_normal();
+  mouse_show(0);
+  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
+  return grid_shown;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "pc98/bios.h"
 #include "pc98/machine.h"
@@ -196,6 +198,33 @@ TEST(GraphicsAcrossBoots, PixelsReachTheScreenFileAndEachNewScreen) {
   EXPECT_EQ(pc98::gvram_plane(0)[0], 0x40);
   EXPECT_EQ(pc98::gvram_plane(3)[0], 0x40);
   EXPECT_TRUE(ScreenImage::load(path).same_picture(image));
+}
+
+// A row of white and black dots from a strided list of bytes: exactly what
+// set_pixel with 15 or 0 on each dot gives, clipping included.
+TEST_F(Graphics, WhiteAndBlackDotsOfARowAreWhatSetPixelWouldWrite) {
+  struct Case {
+    int y, x, n;
+  };
+  const Case cases[] = {{10, 3, 181}, {7, 8, 8}, {7, 9, 1}, {0, -5, 20}, {399, 630, 20},
+                        {5, 640, 3},  {-1, 0, 50}, {400, 0, 50}, {3, -30, 20}, {4, 0, 0}};
+  uint8_t on[3 * 200];
+  uint32_t seed = 7;
+  for (uint8_t& b : on) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>((seed >> 16) % 3);  // 0, or one of two non-zero values
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.y) + "," + std::to_string(k.x) + "," + std::to_string(k.n));
+    uint8_t* base = plane(0);
+    for (int i = 0; i < pc98::kPlanesBytes; ++i) base[i] = static_cast<uint8_t>(i * 37 + (i >> 7));
+    std::vector<uint8_t> expected(base, base + pc98::kPlanesBytes);
+    for (int i = 0; i < k.n; ++i) set_pixel(static_cast<int16_t>(k.x + i), static_cast<int16_t>(k.y), on[3 * i] ? 15 : 0);
+    std::vector<uint8_t> reference(base, base + pc98::kPlanesBytes);
+    std::memcpy(base, expected.data(), expected.size());
+    set_dots_white_black(static_cast<int16_t>(k.y), static_cast<int16_t>(k.x), static_cast<int16_t>(k.n), on, 3);
+    EXPECT_TRUE(std::memcmp(base, reference.data(), reference.size()) == 0);
+  }
 }
 
 }  // namespace

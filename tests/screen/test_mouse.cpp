@@ -140,8 +140,7 @@ TEST(MouseCalls, ColourReachesTheDriver) {
 
 TEST(MouseCalls, RangeCallsConfineThePointer) {
   boot_in_process("mouse 700 -5\nmouse 150 300\n");
-  mouse_range_x(100, 200);
-  mouse_range_y(250, 350);
+  mouse_set_range(100, 250, 200, 350);
   int16_t x, y, l, r;
   mouse_read(&x, &y, &l, &r);
   EXPECT_EQ(x, 200);
@@ -149,8 +148,9 @@ TEST(MouseCalls, RangeCallsConfineThePointer) {
   mouse_read(&x, &y, &l, &r);
   EXPECT_EQ(x, 150);
   EXPECT_EQ(y, 300);
-  mouse_range_x(0, 639);
-  mouse_range_y(0, 399);
+  mouse_set_range(0, 0, 639, 399);
   EXPECT_EQ(driver().min_x, 0);
+  EXPECT_EQ(driver().min_y, 0);
+  EXPECT_EQ(driver().max_x, 639);
   EXPECT_EQ(driver().max_y, 399);
 }

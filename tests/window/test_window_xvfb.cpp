@@ -594,6 +594,81 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
   ASSERT_TRUE(seen) << "the box erase is not shown";
 }
 
+// The magnifier in the window: the real pointer leaves the panel but the
+// emulated one stays in it (the cursor is drawn at the panel's edge and a
+// click there edits the edge cell), and closing the window with the panel
+// open still takes the panel and the area frame off the picture.
+TEST_F(WindowUnderXvfb, MagnifierConfinesThePointerToThePanelAndAClosedWindowTakesThePanelOff) {
+  start_program();
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  const std::string main_item = testing_support::sjis("1  ...");
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); }, seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "3"});
+  const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); }, seen);
+  ASSERT_TRUE(seen) << "no drawing menu";
+
+  // Entry 6, the area framed with the pointer at (100, 100), and yes: the
+  // panel opens at (450, 215).
+  xdotool({"mousemove", "--window", window, "100", "100"});
+  xdotool({"key", "--window", window, "6"});
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 70, 1, "(100,100)", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "the magnifier does not follow the pointer";
+  xdotool({"click", "1"});
+  const std::string question = testing_support::sjis("この領域を拡大しますか？");
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 1, 2, question, kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "no question";
+  xdotool({"key", "--window", window, "y"});
+  constexpr uint32_t kPanelFrame = 0xFFFF00, kCellLine = 0x00CCCC;
+  wait_for(window, [&](const Shot& s) { return s.at(455, 215) == kPanelFrame && s.at(459, 220) == kCellLine; }, seen);
+  ASSERT_TRUE(seen) << "the panel did not open";
+
+  // The real pointer far up and left: the plus cursor sits at (451, 216),
+  // and a click edits cell (0, 0), the dot (80, 80).
+  xdotool({"mousemove", "--window", window, "10", "10"});
+  wait_for(window,
+           [&](const Shot& s) { return s.at(449, 216) == kGreen && s.at(453, 216) == kGreen && s.at(451, 218) == kGreen; },
+           seen);
+  ASSERT_TRUE(seen) << "the cursor is not held at the panel's top-left edge";
+  xdotool({"click", "1"});
+  wait_for(window,
+           [&](const Shot& s) {
+             return text_shows(s, 70, 1, "( 80, 80)", kWhite, kBlack) && s.at(80, 80) == kWhite && s.at(455, 220) == kWhite;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the click at the edge did not edit cell (0, 0)";
+  // Far down and right: the bottom-right edge (629, 394), cell (19, 19).
+  xdotool({"mousemove", "--window", window, "635", "398"});
+  xdotool({"click", "1"});
+  wait_for(window,
+           [&](const Shot& s) {
+             return text_shows(s, 70, 1, "( 99, 99)", kWhite, kBlack) && s.at(99, 99) == kWhite && s.at(625, 390) == kWhite;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the click at the far edge did not edit cell (19, 19)";
+
+  // The window closed with the panel open: the edits stay, the panel and
+  // the area frame go.
+  std::string error;
+  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
+  int status = -1;
+  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
+  app_ = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const testing_support::ScreenImage picture = testing_support::ScreenImage::load(dir_.file("screen.pc98"));
+  std::vector<std::pair<int, int>> lit;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (picture.colour(x, y) != 0) lit.emplace_back(x, y);
+  const std::vector<std::pair<int, int>> edits{{80, 80}, {99, 99}};
+  EXPECT_EQ(lit, edits);
+  EXPECT_EQ(picture.colour(80, 80), 15);
+}
+
 TEST(WindowWithoutDisplay, TheProgramSaysThereIsNoMouseDriverAndEnds) {
   testing_support::RunOptions o;
   o.headless = false;
