@@ -3,6 +3,7 @@
 #include "app/menus.h"
 #include "ui/menu_loop.h"
 #include "ui/settings.h"
+#include "pc98/conio.h"
 #include "raster/grid.h"
 #include "screen/console.h"
 #include "tools/tools.h"
@@ -28,6 +29,10 @@ const char* const kItems[] = {
 void draw_menu() {
   int grid_shown = 0;  // the grid is drawn by XOR: drawing it again removes it
   run_menu({kTitle, kItems, 1, "drawing menu"}, true, [&grid_shown](int entry) {
+    // The tool's name on the window's status line while it runs.
+    static const char* const kToolNames[] = {"", "free-hand curve", "straight line", "box frame", "filled box",
+                                             "circle", "magnifier", "box erase"};
+    if (entry >= 1 && entry <= 7) status_activity(kToolNames[entry]);
     switch (entry) {
       case 1: tool_freehand(); break;
       case 2: tool_line(); break;
