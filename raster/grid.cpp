@@ -5,6 +5,8 @@
 // the screen.
 #include "raster/grid.h"
 
+#include "screen/cleanup.h"
+
 void dotted_hline(int16_t y, ColourIndex colour, int16_t step) {
   if (step < 1) return;  // no dots rather than an endless walk
   // The dots x = 0, step, 2 step, ... gathered eight screen dots at a time:
@@ -22,8 +24,32 @@ void dotted_vline(int16_t x, ColourIndex colour, int16_t step) {
   for (int y = 0; y < kScreenH; y += step) xor_pixel(x, static_cast<int16_t>(y), colour);
 }
 
+namespace {
+
+// The grid drawn last and whether it is on the screen now: drawing the same
+// grid again takes it off. While it is on, a cleanup step takes it off when
+// the run ends.
+bool g_on_screen = false;
+int16_t g_spacing = 0;
+ColourIndex g_colour = 0;
+
+void take_grid_off() {
+  if (g_on_screen) draw_grid(g_spacing, g_colour);
+}
+
+}  // namespace
+
 void draw_grid(int16_t spacing, ColourIndex colour) {
   if (spacing < 1) return;
+  if (g_on_screen && spacing == g_spacing && colour == g_colour) {
+    g_on_screen = false;
+    cleanup_pop(take_grid_off);
+  } else {
+    g_on_screen = true;
+    g_spacing = spacing;
+    g_colour = colour;
+    cleanup_push(take_grid_off);
+  }
   const int16_t step = spacing == 10 ? 2 : 4;
   for (int y = 0; y < kScreenH; y += spacing) dotted_hline(static_cast<int16_t>(y), colour, step);
   dotted_hline(kScreenH - 1, colour, step);

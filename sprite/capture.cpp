@@ -9,6 +9,7 @@
 #include "raster/figure_loop.h"
 #include "ui/tool_steps.h"
 #include "raster/figures.h"
+#include "screen/cleanup.h"
 #include "screen/console.h"
 #include "sprite/transform_menu.h"
 
@@ -29,11 +30,17 @@ const char kQuestion[] =
 
 void region_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, 6); }
 
+// The selection frame on the screen, for a run that ends while it is shown.
+FigurePoints g_frame;
+void take_frame_off() { rect_xor(g_frame.x1, g_frame.y1, g_frame.x2, g_frame.y2, 6); }
+
 void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   order_corners(x1, y1, x2, y2);
   // The frame flips only the red and green planes: the blue plane that the
   // writer reads stays as it is.
   rect_xor(x1, y1, x2, y2, 6);
+  g_frame = {x1, y1, x2, y2};
+  cleanup_push(take_frame_off);
 
   clear_text();
   attr_magenta();
@@ -54,6 +61,7 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   std::fflush(stdout);
 
   rect_xor(x1, y1, x2, y2, 6);
+  cleanup_pop(take_frame_off);
 }
 
 }  // namespace

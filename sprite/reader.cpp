@@ -10,6 +10,7 @@
 #include "pc98/conio.h"
 #include "raster/figure_loop.h"
 #include "raster/figures.h"
+#include "screen/cleanup.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/mouse.h"
@@ -38,11 +39,32 @@ const char kPlaceHere[] =
 
 // The placement box: its right edge at x = 640 - w, its bottom edge at
 // y = 400 - h. Drawn by XOR, so a second call removes it.
-void draw_box(int w, int h) {
+// While it is on the screen, a cleanup step takes it off when the run ends.
+bool g_box_shown = false;
+int g_box_w = 0, g_box_h = 0;
+
+void flip_box(int w, int h) {
   const int16_t right = static_cast<int16_t>(kScreenW - w);
   const int16_t bottom = static_cast<int16_t>(kScreenH - h);
   line_xor(right, 0, right, bottom, 6);
   line_xor(0, bottom, right, bottom, 6);
+}
+
+void take_box_off() {
+  if (g_box_shown) flip_box(g_box_w, g_box_h);
+  g_box_shown = false;
+}
+
+void draw_box(int w, int h) {
+  flip_box(w, h);
+  g_box_shown = !g_box_shown;
+  g_box_w = w;
+  g_box_h = h;
+  if (g_box_shown) {
+    cleanup_push(take_box_off);
+  } else {
+    cleanup_pop(take_box_off);
+  }
 }
 
 void end_steps() {

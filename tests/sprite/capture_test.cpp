@@ -151,7 +151,7 @@ TEST(Capture, RightButtonDuringTheBandAsksNothing) {
 
 // The file cannot be opened: the program ends there with status 1, the
 // main menu does not come back (the q after it is never read), and the
-// selection frame stays on the screen.
+// selection frame is taken off the picture on the way out.
 TEST(Capture, OutputFileThatCannotBeOpenedEndsTheProgram) {
   const ScreenImage picture = transform_picture();
   TempDir dir;
@@ -160,8 +160,7 @@ TEST(Capture, OutputFileThatCannotBeOpenedEndsTheProgram) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.text.find("Can't open the output file!"), std::string::npos) << r.text;
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"out.tex"});
-  EXPECT_EQ(r.screen.colour(101, 50), picture.colour(101, 50) ^ 6) << "the frame is gone";
-  EXPECT_EQ(r.screen.colour(100, 50), picture.colour(100, 50)) << "a frame corner changed";
+  EXPECT_TRUE(r.screen.same_picture(picture)) << "the selection frame was left in the picture";
 }
 
 // A write that fails half way (here: a file-size limit, as a full disk
