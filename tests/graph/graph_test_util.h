@@ -103,6 +103,7 @@ inline void capture_console() {
   console_output().clear();
   on_console_write() = nullptr;
   pc98::set_console_copy([](const char* data, size_t n) {
+    testing_support::console_copy_to_real_stdout(data, n);
     console_output().append(data, n);
     if (on_console_write()) on_console_write()(console_output());
   });
