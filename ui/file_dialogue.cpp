@@ -62,6 +62,10 @@ int file_exists(const char* name) {
 
 void report_missing_file() {
   std::printf("%s\n", kNoSuchFile);
+  report_file_not_opened();
+}
+
+void report_file_not_opened() {
   std::printf("%s\n", kCheckFile);
   press_key_for_menu();
 }

@@ -19,5 +19,9 @@ int file_exists(const char* name);
 // The three lines of a file that is not there, then one key.
 void report_missing_file();
 
+// The last two of those lines ("check the file", then the key): a file
+// that was there a moment ago and no longer opens.
+void report_file_not_opened();
+
 // "Press a key, back to the menu" on its own line, then one key.
 void press_key_for_menu();

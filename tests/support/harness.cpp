@@ -120,6 +120,8 @@ std::string program_binary() { return ZUTEKU_BINARY; }
 
 }  // namespace
 
+void console_copy_to_real_stdout(const char* data, size_t n) { copy_to_real_stdout(data, n); }
+
 TempDir::TempDir() : path_(make_temp_dir()) {}
 
 TempDir::~TempDir() {

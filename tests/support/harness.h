@@ -2,6 +2,7 @@
 // its own or in this one, and reading what it left behind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ RunResult run_program(const RunOptions& options);
 // handed to the emulated console (console output is also copied to the real
 // stdout so that test messages stay visible).
 void boot_in_process(const std::string& script = "");
+
+// The console copy that boot_in_process installs (the bytes as UTF-8 on the
+// real stdout), for a test that puts a copy of its own in front of it.
+void console_copy_to_real_stdout(const char* data, size_t n);
 
 // The text screen of the in-process machine: one row (1..25) or all of it,
 // as UTF-8 with trailing blanks removed.

@@ -20,6 +20,7 @@
 
 #include "pc98/font_rom.h"
 #include "pc98/sjis.h"
+#include "tests/graph/graph_test_util.h"
 #include "tests/support/harness.h"
 #include "tests/window/x11_close.h"
 
@@ -667,6 +668,80 @@ TEST_F(WindowUnderXvfb, MagnifierConfinesThePointerToThePanelAndAClosedWindowTak
   const std::vector<std::pair<int, int>> edits{{80, 80}, {99, 99}};
   EXPECT_EQ(lit, edits);
   EXPECT_EQ(picture.colour(80, 80), 15);
+}
+
+// A scatter chart in the window, every prompt answered by typing: the
+// chart on the screen file is dot for dot the one the primitives draw.
+TEST_F(WindowUnderXvfb, ScatterChartWithTypedAnswers) {
+  using testing_support::sjis;
+  testing_support::write_file(dir_.file("s.txt"), "0 0\n50 20\n100 100\n");
+  start_program();
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  auto shows = [&](int col, int row, const std::string& text, uint32_t ink, uint32_t paper, const char* what) {
+    wait_for(window, [&](const Shot& s) { return text_shows(s, col, row, text, ink, paper); }, seen);
+    EXPECT_TRUE(seen) << what;
+    return seen;
+  };
+  constexpr uint32_t kRed = 0xFF0000, kMagenta = 0xFF00FF;
+  ASSERT_TRUE(shows(3, 2, sjis("1  ...図==>データ 作成"), kBlack, kGreen, "the main menu"));
+  xdotool({"key", "--window", window, "5"});
+  ASSERT_TRUE(shows(3, 2, sjis("1  ...折れ線グラフ描画"), kBlack, kMagenta, "the graph menu"));
+  xdotool({"key", "--window", window, "2"});
+  ASSERT_TRUE(shows(1, 1, sjis("入力ファイル名？==>"), kWhite, kBlack, "the file-name prompt"));
+  xdotool({"type", "--window", window, "s.txt"});
+  xdotool({"key", "--window", window, "Return"});
+
+  xdotool({"mousemove", "--window", window, "100", "50"});
+  ASSERT_TRUE(shows(60, 1, "(100, 50)-", kBlack, kRed, "the first corner's coordinates"));
+  xdotool({"click", "1"});
+  xdotool({"mousemove", "--window", window, "400", "300"});
+  ASSERT_TRUE(shows(60, 1, "(100, 50)-(400,300)", kBlack, kRed, "the rubber band's coordinates"));
+  xdotool({"click", "1"});
+  ASSERT_TRUE(shows(1, 1, sjis("この領域に相関図を表示しますか？（ｙ／ｎ）"), kBlack, kGreen, "the region question"));
+  xdotool({"key", "--window", window, "y"});
+  ASSERT_TRUE(shows(1, 1, "s.txt " + sjis("の横軸データの最大値？==>"), kWhite, kBlack, "the x maximum prompt"));
+  xdotool({"type", "--window", window, "100"});
+  xdotool({"key", "--window", window, "Return"});
+  ASSERT_TRUE(shows(1, 2, "s.txt " + sjis("の縦軸データの最大値？==>"), kWhite, kBlack, "the y maximum prompt"));
+  xdotool({"type", "--window", window, "100"});
+  xdotool({"key", "--window", window, "Return"});
+  ASSERT_TRUE(shows(1, 3, sjis("縦・横座標の目盛り値を表示しますか？（ｙ／ｎ）"), kWhite, kBlack, "the tick question"));
+  xdotool({"key", "--window", window, "y"});
+  // No key is awaited after the chart: the graph menu comes back at once.
+  ASSERT_TRUE(shows(3, 2, sjis("1  ...折れ線グラフ描画"), kBlack, kMagenta, "the graph menu after the chart"));
+
+  std::string error;
+  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
+  int status = -1;
+  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
+  app_ = -1;
+
+  using namespace graph_test;
+  testing_support::boot_in_process("");
+  raster_test::fill_planes(0);
+  frame15(100, 50, 400, 300);
+  for (int x : {100, 250, 400}) line15(x, 300, x, 303);
+  line15(100, 50, 97, 50);
+  line15(100, 175, 97, 175);
+  line15(100, 300, 97, 300);
+  text_at(98, 304, "0");
+  text_at(240, 304, "50");
+  text_at(385, 304, "100");
+  text_at(87, 290, "0");
+  text_at(70, 165, "50");
+  text_at(70, 45, "100");
+  set_pixel(100, 300, 15);
+  set_pixel(250, 250, 15);
+  set_pixel(400, 50, 15);
+  char coefficient[32];
+  std::snprintf(coefficient, sizeof coefficient, "%5.3f", pearson({{0, 0}, {50, 20}, {100, 100}}));
+  text_at(100, 330, sjis("データ数   3 個"));
+  text_at(100, 350, sjis("相関係数 ") + coefficient);
+  const raster_test::Dots wrong =
+      differing(raster_test::snapshot(), testing_support::ScreenImage::load(dir_.file("screen.pc98")));
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " dots differ";
 }
 
 TEST(WindowWithoutDisplay, TheProgramSaysThereIsNoMouseDriverAndEnds) {

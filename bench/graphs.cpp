@@ -1,0 +1,201 @@
+// The two graph tools on large data files, each run of the program a fresh
+// headless process driven by a script: a scatter chart of 1,000,000 pairs
+// (three passes over the file) and a line graph of 100,000 groups of five
+// columns. Prints the median wall time, the peak memory (for the scatter
+// chart at two sizes, which should be the same), and awk doing the same
+// reading beside it: two passes for the count and the coefficient, one pass
+// over the five columns. Targets: the scatter chart under 1.5 s, memory flat.
+//
+// Usage: bench_graphs [runs]   (zuteku is taken from beside this program;
+// the files go to BENCH_DIR, else the current directory)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+  double seconds = 0;
+  long peak_kib = 0;
+  bool ok = false;
+};
+
+// Runs a program with the given environment in dir, stdout to /dev/null.
+Run run(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  char old[4096];
+  if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return {};
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Run r;
+  int status = 0;
+  rusage usage{};
+  if (err == 0 && wait4(pid, &status, 0, &usage) == pid) {
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.peak_kib = usage.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  if (chdir(old) != 0) r.ok = false;
+  return r;
+}
+
+Run median_of(int runs, const std::vector<std::string>& args, const std::vector<std::string>& env,
+              const std::string& dir) {
+  std::vector<Run> all;
+  for (int i = 0; i < runs; ++i) {
+    all.push_back(run(args, env, dir));
+    if (!all.back().ok) return all.back();
+  }
+  std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+  return all[all.size() / 2];
+}
+
+std::string beside_me(const char* name) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  self[n] = '\0';
+  std::string path = self;
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// Pairs x in 0..100 and y near x / 2, four decimals, as a logger writes them.
+bool write_pairs(const std::string& path, long rows) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  uint32_t s = 2024;
+  auto next = [&]() {
+    s = s * 1664525u + 1013904223u;
+    return (s >> 8) / 16777216.0;
+  };
+  for (long i = 0; i < rows; ++i) {
+    const double x = 100.0 * next();
+    std::fprintf(f, "%.4f %.4f\n", x, x / 2.0 + 20.0 * next());
+  }
+  return std::fclose(f) == 0;
+}
+
+// x from 1 up by one, four series between 0 and 100.
+bool write_series(const std::string& path, long rows) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  uint32_t s = 7;
+  auto next = [&]() {
+    s = s * 1664525u + 1013904223u;
+    return 100.0 * ((s >> 8) / 16777216.0);
+  };
+  for (long i = 1; i <= rows; ++i) {
+    const double a = next(), b = next(), c = next(), d = next();
+    std::fprintf(f, "%ld %.3f %.3f %.3f %.3f\n", i, a, b, c, d);
+  }
+  return std::fclose(f) == 0;
+}
+
+// Graph menu, the tool, the file, the frame (20, 20)-(620, 330), yes, the
+// maxima, ticks, and out of both menus.
+std::string script_for(const char* key, const char* name, const char* x_max, const char* y_max) {
+  std::string s = std::string("key 5\nkey ") + key + "\ntype " + name + "\n";
+  s += "mouse 20 20 x2\nmouse 20 20 left\nmouse 620 330 x3\nmouse 620 330 left\nmouse 620 330\n";
+  s += std::string("key y\ntype ") + x_max + "\ntype " + y_max + "\nkey y\nkey q\nkey q\n";
+  return s;
+}
+
+// Two passes: the means, then the sums of squared deviations and products.
+const char kAwkCorrelation[] =
+    "FNR == NR { n++; sx += $1; sy += $2; next }"
+    " FNR == 1 { mx = sx / n; my = sy / n }"
+    " { dx = $1 - mx; dy = $2 - my; xx += dx * dx; yy += dy * dy; xy += dx * dy }"
+    " END { printf \"%d %5.3f\\n\", n, xy / sqrt(xx * yy) }";
+const char kAwkColumns[] = "{ a += $2; b += $3; c += $4; d += $5 } END { print NR, a, b, c, d }";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (runs < 1) runs = 1;
+  const char* base = std::getenv("BENCH_DIR");
+  std::string dir = std::string(base && *base ? base : ".") + "/zuteku-bench-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string zuteku = beside_me("zuteku");
+  if (!write_pairs(dir + "/big.txt", 1000000) || !write_pairs(dir + "/small.txt", 10000) ||
+      !write_series(dir + "/five.txt", 100000) ||
+      !write_text(dir + "/big.script", script_for("2", "big.txt", "100", "100")) ||
+      !write_text(dir + "/small.script", script_for("2", "small.txt", "100", "100")) ||
+      !write_text(dir + "/five.script", script_for("1", "five.txt", "100000", "100"))) {
+    std::printf("cannot write the data files in %s\n", dir.c_str());
+    return 1;
+  }
+  std::vector<std::string> base_env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("PC98_", 0) != 0) base_env.push_back(*e);
+  auto env_for = [&](const std::string& script) {
+    std::vector<std::string> env = base_env;
+    env.push_back("PC98_SCREEN=" + dir + "/screen.pc98");
+    env.push_back("PC98_SCRIPT=" + dir + "/" + script);
+    return env;
+  };
+
+  const Run big = median_of(runs, {zuteku}, env_for("big.script"), dir);
+  const Run small = median_of(runs, {zuteku}, env_for("small.script"), dir);
+  const Run five = median_of(runs, {zuteku}, env_for("five.script"), dir);
+  const Run awk_pairs = median_of(runs, {"awk", kAwkCorrelation, "big.txt", "big.txt"}, base_env, dir);
+  const Run awk_five = median_of(runs, {"awk", kAwkColumns, "five.txt"}, base_env, dir);
+  if (!big.ok || !small.ok || !five.ok) {
+    std::printf("a run of %s failed\n", zuteku.c_str());
+    return 1;
+  }
+  if (!awk_pairs.ok || !awk_five.ok) {
+    std::printf("awk failed\n");
+    return 1;
+  }
+
+  std::printf("median of %d runs, each a fresh process (boot, script, file passes, drawing):\n", runs);
+  std::printf("scatter chart, 1,000,000 pairs (three passes)     %7.3f s  peak %6ld KiB  (target under 1.5 s: %s)\n",
+              big.seconds, big.peak_kib, big.seconds < 1.5 ? "met" : "MISSED");
+  std::printf("  awk, count and coefficient (two passes)         %7.3f s  peak %6ld KiB\n", awk_pairs.seconds,
+              awk_pairs.peak_kib);
+  std::printf("  ratio (chart / awk)                              %7.2f\n", big.seconds / awk_pairs.seconds);
+  std::printf("scatter chart, 10,000 pairs                       %7.3f s  peak %6ld KiB\n", small.seconds,
+              small.peak_kib);
+  std::printf("  peak memory, 1,000,000 against 10,000 pairs      %+6ld KiB  (flat: %s)\n",
+              big.peak_kib - small.peak_kib, big.peak_kib - small.peak_kib < 1024 ? "yes" : "NO");
+  std::printf("line graph, 100,000 groups of five columns        %7.3f s  peak %6ld KiB\n", five.seconds,
+              five.peak_kib);
+  std::printf("  awk, the four series summed (one pass)          %7.3f s\n", awk_five.seconds);
+  std::printf("  ratio (graph / awk)                              %7.2f\n", five.seconds / awk_five.seconds);
+
+  for (const char* f : {"big.txt", "small.txt", "five.txt", "big.script", "small.script", "five.script", "screen.pc98"})
+    unlink((dir + "/" + f).c_str());
+  rmdir(dir.c_str());
+  return big.seconds < 1.5 ? 0 : 1;
+}

@@ -1,0 +1,120 @@
+#include "graph/chart_steps.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc98/conio.h"
+#include "raster/figure_loop.h"
+#include "raster/figures.h"
+#include "screen/console.h"
+#include "screen/mouse.h"
+#include "ui/menu.h"
+
+namespace {
+
+// 入力ファイル名？==>
+const char kAskName[] = "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x48==>";
+// %s の横軸データの最大値？==>
+const char kAskXMax[] =
+    "%s \x82\xcc\x89\xa1\x8e\xb2\x83\x66\x81\x5b\x83\x5e\x82\xcc\x8d\xc5\x91\xe5\x92\x6c\x81\x48==>";
+// %s の縦軸データの最大値？==>
+const char kAskYMax[] =
+    "%s \x82\xcc\x8f\x63\x8e\xb2\x83\x66\x81\x5b\x83\x5e\x82\xcc\x8d\xc5\x91\xe5\x92\x6c\x81\x48==>";
+// 縦・横座標の目盛り値を表示しますか？（ｙ／ｎ）
+const char kAskTicks[] =
+    "\x8f\x63\x81\x45\x89\xa1\x8d\xc0\x95\x57\x82\xcc\x96\xda\x90\xb7\x82\xe8\x92\x6c\x82\xf0\x95\x5c\x8e\xa6"
+    "\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a";
+
+void frame_xor(const ChartArea& a) { rect_xor(a.left, a.top, a.right, a.bottom, 15); }
+
+// One maximum: asked again until the reply is a number that can serve as
+// the end of an axis. false at the end of the input.
+bool ask_maximum(const char* prompt, const char* name, double* max) {
+  for (;;) {
+    std::printf(prompt, name);
+    std::fflush(stdout);
+    double value = 0.0;
+    const int got = std::scanf("%lf", &value);
+    if (got == EOF) return false;
+    if (got == 1 && value != 0.0 && std::isfinite(value)) {
+      *max = value;
+      return true;
+    }
+    // What stopped the number is dropped with the rest of its line.
+    if (got != 1 && std::scanf("%*[^\n]") == EOF) return false;
+  }
+}
+
+}  // namespace
+
+bool ask_data_file(char (&name)[kReplyNameChars + 1]) {
+  clear_text();
+  attr_normal();
+  ask_file_name(kAskName, name);
+  if (file_exists(name)) return true;
+  text_cursor_off();
+  report_missing_file();
+  return false;
+}
+
+bool choose_chart_area(const char* instruction, const char* question, ChartArea* area) {
+  const FigureFn band = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, 6); };
+  for (;;) {
+    clear_text();
+    attr_red();
+    std::printf("%s\n", instruction);
+    std::fflush(stdout);
+
+    FigurePoints p;
+    Selection s;
+    do {
+      s = select_figure(band, &p);
+    } while (s == Selection::cancelled);
+    if (s == Selection::left) return false;
+    order_corners(p.x1, p.y1, p.x2, p.y2);
+    area->left = p.x1;
+    area->top = p.y1;
+    area->right = p.x2;
+    area->bottom = p.y2;
+    frame_xor(*area);
+
+    clear_text();
+    attr_green();
+    gotoxy(1, 1);
+    std::printf("%s", question);
+    std::fflush(stdout);
+    const int key = getch();
+    std::printf("\n");
+    if (!confirm_no(key)) return true;
+    frame_xor(*area);
+    attr_normal();
+    clear_text();
+  }
+}
+
+bool ask_maxima(const char* name, ChartArea* area) {
+  if (ask_maximum(kAskXMax, name, &area->x_max) && ask_maximum(kAskYMax, name, &area->y_max)) return true;
+  frame_xor(*area);  // no chart comes: the frame goes
+  return false;
+}
+
+bool ask_for_ticks() {
+  text_cursor_off();
+  std::printf("%s", kAskTicks);
+  std::fflush(stdout);
+  return confirm_yes(getch());
+}
+
+void end_graph_tool() {
+  std::fflush(stdout);
+  mouse_show(0);
+  clear_text();
+  std::fflush(stdout);
+}
+
+void exit_cant_open() {
+  std::printf("Can't open\n");
+  std::fflush(stdout);
+  std::exit(1);
+}
