@@ -10,6 +10,7 @@
 #include "screen/graphics.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
+#include "zuteku_screen/picture_file.h"
 #include "zuteku_screen/screen_access.h"
 #include "zuteku_screen/sdl_image.h"
 
@@ -79,8 +80,7 @@ int command_load(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
 
-  SDL_Surface* image = sdl_image().IMG_Load(image_path);
-  if (image == nullptr) refuse("cannot read the picture %s: %s", image_path, sdl_image().SDL_GetError());
+  SDL_Surface* image = load_picture(image_path);
   // A picture of up to 256 colours is taken through its palette (each entry
   // worked out once); any other is converted to 8-bit RGBA first.
   const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
