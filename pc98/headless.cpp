@@ -6,6 +6,7 @@
 // the keyboard. A key or line read walks to the next item that can satisfy
 // it; mouse items it passes set the pointer and buttons. Running off the end
 // while the program waits for input ends the run.
+#include <string>
 #include <utility>
 
 #include "pc98/machine.h"
@@ -27,7 +28,11 @@ class HeadlessBackend : public Backend {
       --polls_left_;
       return;
     }
-    while (pos_ < items_.size() && items_[pos_].kind != ScriptItem::Kind::Mouse) pass(m, items_[pos_++]);
+    while (pos_ < items_.size() && items_[pos_].kind != ScriptItem::Kind::Mouse) {
+      pass(m, items_[pos_], std::string::npos);
+      ++pos_;
+      key_at_ = 0;
+    }
     if (pos_ == items_.size()) m.input_used_up();
     const ScriptItem& item = items_[pos_++];
     polls_left_ = item.polls - 1;
@@ -45,16 +50,26 @@ class HeadlessBackend : public Backend {
   void wait_input(Machine& m, InputNeed need) override {
     for (;;) {
       if (pos_ == items_.size()) m.input_used_up();
-      const ScriptItem& item = items_[pos_++];
+      const ScriptItem& item = items_[pos_];
       if (item.kind == ScriptItem::Kind::Mouse) {
+        ++pos_;
         m.mouse.apply_pointer(item.x, item.y);
         m.mouse.left = item.left;
         m.mouse.right = item.right;
         polls_left_ = 0;
         continue;
       }
-      pass(m, item);
-      if (item.kind == ScriptItem::Kind::Key) return;
+      if (item.kind == ScriptItem::Kind::Key) {
+        // One key of the item; the item is left when its last key is gone.
+        pass(m, item, 1);
+        if (++key_at_ >= item.text.size()) {
+          ++pos_;
+          key_at_ = 0;
+        }
+        return;
+      }
+      ++pos_;
+      pass(m, item, std::string::npos);
       if (item.kind == ScriptItem::Kind::Type && need == InputNeed::Line) return;
     }
   }
@@ -68,17 +83,21 @@ class HeadlessBackend : public Backend {
     m.events.push_back(e);
   }
 
-  // Hands a key, type or hold item to the keyboard.
-  static void pass(Machine& m, const ScriptItem& item) {
+  // Hands a key, type or hold item to the keyboard: of a key item, up to
+  // `keys` of the keys not handed on yet.
+  void pass(Machine& m, const ScriptItem& item, size_t keys) {
     switch (item.kind) {
       case ScriptItem::Kind::Key: {
         InputEvent e;
         e.type = InputEvent::Type::KeyByte;
-        e.byte = item.byte;
         e.with_held = true;
         e.held = item.held;
         e.lines_before = m.lines_typed;
-        m.events.push_back(e);
+        const size_t end = keys >= item.text.size() - key_at_ ? item.text.size() : key_at_ + keys;
+        for (size_t i = key_at_; i < end; ++i) {
+          e.byte = static_cast<uint8_t>(item.text[i]);
+          m.events.push_back(e);
+        }
         break;
       }
       case ScriptItem::Kind::Type:
@@ -98,6 +117,7 @@ class HeadlessBackend : public Backend {
 
   std::vector<ScriptItem> items_;
   size_t pos_ = 0;
+  size_t key_at_ = 0;  // keys of the key item at pos_ already handed on
   int polls_left_ = 0;  // polls left of the mouse item last reached
 };
 

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "pc98/bios.h"
 #include "pc98/live.h"
@@ -29,15 +27,6 @@ void shutdown_at_exit() { Machine::shutdown(); }
   std::fprintf(stderr, "%s\n", message.c_str());
   if (throw_instead) throw std::invalid_argument(message);
   std::exit(kExitBadScript);
-}
-
-bool read_whole_file(const char* path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
 }
 
 // Byte length of the last character of a Shift-JIS line.
@@ -74,10 +63,8 @@ void Machine::boot(const BootOptions& options) {
     script_text = options.script_text;
   } else if (const char* path = std::getenv("PC98_SCRIPT"); path && *path) {
     headless = true;
-    if (!read_whole_file(path, script_text)) {
-      bad_script(std::string("PC98_SCRIPT: cannot read ") + path + ": " + std::strerror(errno),
-                 options.throw_when_used_up);
-    }
+    std::string error;
+    if (!read_script_file(path, script_text, error)) bad_script(error, options.throw_when_used_up);
   }
   std::string error;
   if (headless && !parse_script(script_text, items, error)) bad_script(error, options.throw_when_used_up);

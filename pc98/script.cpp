@@ -1,11 +1,17 @@
 // Reading the headless machine's input script.
 #include "pc98/script.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <strings.h>
+#include <cstring>
 
 #include "pc98/keycodes.h"
 #include "pc98/sjis.h"
@@ -163,26 +169,21 @@ void parse_line(const std::string& line, int number, std::bitset<128>& hold, std
     // The key word itself may be '#'; comments start after it.
     drop_comment(words, 2);
     if (words.size() < 2) throw LineError{"key needs a key"};
-    std::string bytes = key_bytes(words[1]);
+    item.text = key_bytes(words[1]);
     item.kind = ScriptItem::Kind::Key;
     item.held = hold;
     if (words.size() > 2) {
       if (words[2] != "held") throw LineError{"key K may only be followed by held K1 K2 ..., not '" + words[2] + "'"};
       item.held = held_set(words, 3);
     }
-    for (char b : bytes) {
-      item.byte = static_cast<uint8_t>(b);
-      items.push_back(item);
-    }
+    items.push_back(std::move(item));
   } else if (keyword == "keys") {
     std::string text = rest_text(line, keyword_end);
     if (text.empty()) throw LineError{"keys needs a text"};
     item.kind = ScriptItem::Kind::Key;
     item.held = hold;
-    for (char b : sjis_of_text(text)) {
-      item.byte = static_cast<uint8_t>(b);
-      items.push_back(item);
-    }
+    item.text = sjis_of_text(text);
+    items.push_back(std::move(item));
   } else if (keyword == "type") {
     item.kind = ScriptItem::Kind::Type;
     item.text = sjis_of_text(rest_text(line, keyword_end));
@@ -204,14 +205,20 @@ bool parse_script(const std::string& text, std::vector<ScriptItem>& items, std::
   std::vector<ScriptItem> parsed;
   std::bitset<128> hold;
   int number = 0;
-  size_t pos = 0;
+  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     ++number;
     try {
+      if (end - pos > kScriptLineMaxBytes) {
+        throw LineError{"the line is longer than " + std::to_string(kScriptLineMaxBytes >> 20) + " MB"};
+      }
+      if (end > kScriptMaxBytes) {
+        throw LineError{"the script goes on past " + std::to_string(kScriptMaxBytes >> 20) + " MB"};
+      }
+      std::string line = text.substr(pos, end - pos);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       parse_line(line, number, hold, parsed);
     } catch (const LineError& e) {
       error = "script line " + std::to_string(number) + ": " + e.what;
@@ -221,6 +228,44 @@ bool parse_script(const std::string& text, std::vector<ScriptItem>& items, std::
   }
   items = std::move(parsed);
   return true;
+}
+
+bool read_script_file(const char* path, std::string& text, std::string& error) {
+  text.clear();
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = std::string("PC98_SCRIPT: cannot read ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = std::string("PC98_SCRIPT: ") + path + " is a directory, not a script";
+    return false;
+  }
+  // In pieces, up to one byte past the bound.
+  const size_t limit = kScriptMaxBytes + 1;
+  bool ok = true;
+  while (text.size() < limit) {
+    const size_t had = text.size();
+    text.resize(std::min(limit, had + (size_t{1} << 16)));
+    const ssize_t n = ::read(fd, text.data() + had, text.size() - had);
+    if (n < 0 && errno == EINTR) {
+      text.resize(had);
+      continue;
+    }
+    if (n <= 0) {
+      text.resize(had);
+      if (n < 0) {
+        error = std::string("PC98_SCRIPT: cannot read ") + path + ": " + std::strerror(errno);
+        ok = false;
+      }
+      break;
+    }
+    text.resize(had + static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace pc98

@@ -31,19 +31,32 @@ struct ScriptItem {
   bool left = false, right = false;
   int polls = 1;
 
-  // Key: the byte for getch and the held set that comes with it (the one
-  // named on the line, else the set of the last hold before it).
-  uint8_t byte = 0;
-  // Key and Hold: the held key codes.
+  // Key and Hold: the held key codes. A key item's set comes with each of
+  // its keys (the one named on the line, else the set of the last hold
+  // before it).
   std::bitset<128> held;
 
-  // Type: the line's text in Shift-JIS, without the Enter.
+  // Key: the bytes for getch, one key each, in Shift-JIS (a whole `keys`
+  // line is one item). Type: the line's text in Shift-JIS, without the Enter.
   std::string text;
 };
 
-// Reads the whole script. On the first bad line returns false, with
-// "script line N: what is wrong" in `error`; nothing is returned then.
+// The bounds of a script: a longer one is refused rather than read into
+// memory whole.
+inline constexpr size_t kScriptMaxBytes = 64u << 20;
+inline constexpr size_t kScriptLineMaxBytes = 1u << 20;
+
+// Reads the whole script. A UTF-8 byte order mark at its start is skipped.
+// On the first bad line (or one longer than kScriptLineMaxBytes, or one that
+// runs past kScriptMaxBytes) returns false, with "script line N: what is
+// wrong" in `error`; nothing is returned then.
 bool parse_script(const std::string& text, std::vector<ScriptItem>& items, std::string& error);
+
+// Reads the script file at path into text, at most kScriptMaxBytes and one
+// byte more (so that parse_script refuses a longer one without the rest
+// being read: /dev/zero ends too). False with the reason in `error` when it
+// cannot be read or is a directory.
+bool read_script_file(const char* path, std::string& text, std::string& error);
 
 // The headless backend, walking the given timeline.
 std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptItem> items);

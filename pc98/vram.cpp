@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,91 @@ std::string home_directory() {
 
 std::string why(int err) { return std::strerror(err); }
 
+// Reserves the blocks of the whole file, so that a full disk is found here
+// and not as a bus error at the first dot drawn into the mapping. The
+// contents stay as they are. Returns 0, or the errno of the failure; a file
+// system that cannot reserve blocks gives EOPNOTSUPP.
+int reserve_blocks(int fd) {
+  int err;
+  do {
+    err = fallocate(fd, 0, 0, kScreenFileBytes) == 0 ? 0 : errno;
+  } while (err == EINTR);
+  return err;
+}
+
+// A new file's blocks, on a file system that cannot reserve them: written
+// as zeros, which takes them just the same.
+int write_zero_blocks(int fd) {
+  static const char zeros[kPlaneBytes] = {};
+  for (off_t at = 0; at < kPlanesBytes;) {
+    const ssize_t n = pwrite(fd, zeros, sizeof zeros, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    at += n;
+  }
+  return 0;
+}
+
+// The mappings of screen files in this process, for the bus-error handler:
+// a fault inside one means its file was cut short under the mapping (or
+// its blocks could not be had), and the run cannot go on. The message is
+// made when the file is mapped: the handler may only write it out.
+struct MappedFile {
+  uint8_t* base = nullptr;
+  char message[512] = {};
+};
+MappedFile g_mapped[4];
+struct sigaction g_previous_bus {};
+
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+  const uint8_t* at = static_cast<const uint8_t*>(info->si_addr);
+  for (const MappedFile& m : g_mapped) {
+    if (m.base != nullptr && at >= m.base && at < m.base + kScreenFileBytes) {
+      const ssize_t written = write(STDERR_FILENO, m.message, std::strlen(m.message));
+      (void)written;
+      _exit(1);
+    }
+  }
+  // Not ours: as if this handler were not there.
+  if (g_previous_bus.sa_flags & SA_SIGINFO) {
+    if (g_previous_bus.sa_sigaction != nullptr) {
+      g_previous_bus.sa_sigaction(signal, info, context);
+      return;
+    }
+  } else if (g_previous_bus.sa_handler != SIG_DFL && g_previous_bus.sa_handler != SIG_IGN) {
+    g_previous_bus.sa_handler(signal);
+    return;
+  }
+  ::signal(SIGBUS, SIG_DFL);  // the fault happens again on return, and ends the process
+}
+
+void watch_mapping(uint8_t* base, const std::string& path) {
+  static bool installed = false;
+  if (!installed) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_bus_error;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    installed = sigaction(SIGBUS, &sa, &g_previous_bus) == 0;
+  }
+  for (MappedFile& m : g_mapped) {
+    if (m.base == nullptr) {
+      m.base = base;
+      std::snprintf(m.message, sizeof m.message,
+                    "pc98: screen file %s: it was cut short by another program while in use (or the disk is "
+                    "full); the run ends\n",
+                    path.c_str());
+      return;
+    }
+  }
+}
+
+void unwatch_mapping(const uint8_t* base) {
+  for (MappedFile& m : g_mapped) {
+    if (m.base == base) m.base = nullptr;
+  }
+}
+
 // Makes a new, black screen file at path without ever exposing a half-made
 // one: the file is filled under a temporary name beside it and then linked
 // into place, which fails (EEXIST) if another process got there first.
@@ -48,10 +134,16 @@ int create_screen_file(const std::string& path) {
   std::memcpy(block, &regs, sizeof regs);
   const mode_t mask = umask(0);  // mkstemp makes the file 0600: give it the usual mode
   umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0 || ftruncate(fd, kScreenFileBytes) != 0 ||
-      pwrite(fd, block, sizeof block, kPlanesBytes) != static_cast<ssize_t>(sizeof block) ||
-      fsync(fd) != 0) {
-    err = errno;
+  if (fchmod(fd, 0666 & ~mask) != 0) err = errno;
+  if (err == 0) {
+    // Every block of the file is taken now: a file whose blocks are only
+    // promised (ftruncate alone) fails at the first dot drawn on a full disk.
+    err = reserve_blocks(fd);
+    if (err == EOPNOTSUPP) err = write_zero_blocks(fd);
+  }
+  if (err == 0 && (pwrite(fd, block, sizeof block, kPlanesBytes) != static_cast<ssize_t>(sizeof block) ||
+                   fsync(fd) != 0)) {
+    err = errno != 0 ? errno : ENOSPC;
   }
   close(fd);
   if (err == 0 && link(tmp.c_str(), path.c_str()) != 0) {
@@ -86,6 +178,7 @@ ScreenFile::~ScreenFile() { close(); }
 
 void ScreenFile::close() {
   if (base_) {
+    if (mapped_) unwatch_mapping(base_);
     munmap(base_, kScreenFileBytes);
     ++gvram_epoch;
   }
@@ -143,12 +236,20 @@ bool ScreenFile::open(const std::string& path, std::string& error) {
     return fail("has " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, a screen file has " +
                 std::to_string(kScreenFileBytes));
   }
+  // A file made sparse elsewhere (or by an older version of this program)
+  // gets its blocks now, or is not used: on a full disk it would fail at the
+  // first dot.
+  if (const int err = reserve_blocks(fd); err != 0 && err != EOPNOTSUPP) {
+    ::close(fd);
+    return fail("its blocks cannot be reserved (" + why(err) + ")");
+  }
   void* p = mmap(nullptr, kScreenFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   int err = errno;
   ::close(fd);
   if (p == MAP_FAILED) return fail("cannot be mapped (" + why(err) + ")");
   base_ = static_cast<uint8_t*>(p);
   mapped_ = true;
+  watch_mapping(base_, path);
   path_ = path;
   ++gvram_epoch;
   return true;

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "files/input_file.h"
 #include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
+#include "zuteku_screen/picture_file.h"
 #include "zuteku_screen/screen_access.h"
 #include "zuteku_screen/sdl_image.h"
 
@@ -84,13 +84,7 @@ int command_load(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
 
-  // A directory, a named pipe or a socket is no picture: the decoder would
-  // wait on a pipe for ever.
-  const int fd = open_input_fd(image_path);
-  if (fd < 0) refuse("cannot read the picture %s: %s", image_path, errno != 0 ? std::strerror(errno) : "a pipe or socket, not a file");
-  close(fd);
-  SDL_Surface* image = sdl_image().IMG_Load(image_path);
-  if (image == nullptr) refuse("cannot read the picture %s: %s", image_path, sdl_image().SDL_GetError());
+  SDL_Surface* image = load_picture(image_path);
   // A picture of up to 256 colours is taken through its palette (each entry
   // worked out once); any other is converted to 8-bit RGBA first.
   const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;

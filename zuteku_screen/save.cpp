@@ -1,6 +1,5 @@
 // save: the screen as a 640x400 PNG in the colours the window shows.
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -73,6 +72,7 @@ int command_save(int argc, char** argv) {
   sdl_image().SDL_FreeSurface(surface);
   if (encoded != 0 || png.empty()) refuse("cannot encode the PNG: %s", sdl_image().SDL_GetError());
 
-  if (!save_whole_file(path, png)) refuse("cannot write %s: %s", path, std::strerror(errno));
+  std::string why;
+  if (!save_whole_file(path, png, &why)) refuse("cannot write %s: %s", path, why.c_str());
   return 0;
 }

@@ -19,7 +19,8 @@ SdlImage open_libraries() {
   void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) refuse("cannot open %s (install libsdl2-image-2.0-0): %s", kLibrary, dlerror());
   SdlImage s{};
-  find(library, "IMG_Load", s.IMG_Load);
+  find(library, "IMG_LoadTyped_RW", s.IMG_LoadTyped_RW);
+  find(library, "SDL_RWFromConstMem", s.SDL_RWFromConstMem);
   find(library, "IMG_SavePNG_RW", s.IMG_SavePNG_RW);
   find(library, "SDL_GetError", s.SDL_GetError);
   find(library, "SDL_SetError", s.SDL_SetError);

@@ -8,7 +8,8 @@
 #include <SDL2/SDL_image.h>
 
 struct SdlImage {
-  decltype(&::IMG_Load) IMG_Load;
+  decltype(&::IMG_LoadTyped_RW) IMG_LoadTyped_RW;
+  decltype(&::SDL_RWFromConstMem) SDL_RWFromConstMem;
   decltype(&::IMG_SavePNG_RW) IMG_SavePNG_RW;
   decltype(&::SDL_GetError) SDL_GetError;
   decltype(&::SDL_SetError) SDL_SetError;

@@ -1,6 +1,5 @@
 // sprite: a region of the screen as sprite data, with the writer's own bytes.
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -59,8 +58,9 @@ int command_sprite(int argc, char** argv) {
 
   open_screen();
   const std::string macro = sprite_macro_name(file);
-  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_dot_set))) {
-    refuse("cannot write %s: %s", file, std::strerror(errno));
+  std::string why;
+  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_dot_set), &why)) {
+    refuse("cannot write %s: %s", file, why.c_str());
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // The headless script: what each line reads as, which lines are refused, and
 // how the machine walks the timeline as the program asks for input.
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -67,19 +68,16 @@ TEST(ScriptParse, MouseItems) {
 
 struct KeyCase {
   const char* line;
-  std::string bytes;  // one Key item per byte
+  std::string bytes;  // the keys of the line's one Key item
 };
 
 class ScriptKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ScriptKeys, KeyWordsGiveTheseBytes) {
   auto items = parse_ok(GetParam().line);
-  std::string bytes;
-  for (const auto& it : items) {
-    EXPECT_EQ(it.kind, ScriptItem::Kind::Key);
-    bytes.push_back(static_cast<char>(it.byte));
-  }
-  EXPECT_EQ(bytes, GetParam().bytes);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Key);
+  EXPECT_EQ(items[0].text, GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +122,7 @@ TEST(ScriptParse, HeldKeysOfKeysAndHolds) {
 TEST(ScriptParse, CommentsAndBlankLinesAreSkipped) {
   auto items = parse_ok("# a script\n\n   \n\t# indented\nkey q # quit\n");
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].byte, 'q');
+  EXPECT_EQ(items[0].text, "q");
   EXPECT_EQ(items[0].line, 5);
 }
 
@@ -157,6 +155,64 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"# fine\n\nkey a\nmouse 1\nbogus\n", "script line 4: "},
                       BadCase{"key a\r\nkey b\r\nkey\r\n", "script line 3: "}));
 
+// Bounds: a line past 1 MB and a script past 64 MB are refused with the
+// line where the bound is passed, without the items being built.
+TEST(ScriptParse, OverlongLinesAndScriptsAreRefused) {
+  const std::string long_keys = "keys " + std::string(pc98::kScriptLineMaxBytes, 'a') + "\n";
+  const std::string fits = "keys " + std::string(pc98::kScriptLineMaxBytes - 6, 'a') + "\n";  // 1 MB with its keyword
+  ASSERT_EQ(fits.size() - 1, pc98::kScriptLineMaxBytes - 1);
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(pc98::parse_script(fits, items, error)) << error;
+  EXPECT_FALSE(pc98::parse_script("key a\n" + long_keys, items, error));
+  EXPECT_EQ(error.rfind("script line 2: ", 0), 0u) << error;
+  EXPECT_FALSE(pc98::parse_script(std::string(3u << 20, '\0'), items, error)) << "no line end at all";
+  EXPECT_EQ(error.rfind("script line 1: ", 0), 0u) << error;
+
+  // 64 lines of just under 1 MB are 64 MB less 64 bytes; a 65th passes the bound.
+  std::string big;
+  const std::string line = "# " + std::string(pc98::kScriptLineMaxBytes - 3, 'c') + "\n";
+  for (int i = 0; i < 64; ++i) big += line;
+  ASSERT_LE(big.size(), pc98::kScriptMaxBytes);
+  EXPECT_TRUE(pc98::parse_script(big, items, error)) << error;
+  big += line;
+  EXPECT_FALSE(pc98::parse_script(big, items, error));
+  EXPECT_EQ(error.rfind("script line 65: ", 0), 0u) << error;
+}
+
+TEST(ScriptParse, AByteOrderMarkAtTheStartIsSkipped) {
+  auto items = parse_ok("\xEF\xBB\xBFkey q\n");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, "q");
+  std::vector<ScriptItem> refused;
+  std::string error;
+  EXPECT_FALSE(pc98::parse_script("key q\n\xEF\xBB\xBFkey q\n", refused, error)) << "only at the start";
+  EXPECT_EQ(error.rfind("script line 2: ", 0), 0u) << error;
+}
+
+// PC98_SCRIPT names the file: an endless one, a directory and a missing one
+// end the run with status 2 and one line, before anything runs.
+TEST(ScriptFile, EndlessDirectoryAndMissingFilesAreRefused) {
+  TempDir dir;
+  struct Case {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {"/dev/zero", "script line 1: "},
+      {dir.path(), "is a directory"},
+      {dir.file("none.txt"), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.args = {"/C"};
+    o.env = {"PC98_SCRIPT=" + c.path};
+    RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 2) << c.path << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.path << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 // The timeline, walked by the program's own calls.
 
 TEST(ScriptTimeline, EachMouseItemLastsItsPolls) {
@@ -166,6 +222,18 @@ TEST(ScriptTimeline, EachMouseItemLastsItsPolls) {
   EXPECT_EQ(poll(), (Poll{3, 4, 1, 0}));
   EXPECT_EQ(poll(), (Poll{5, 6, 0, 1}));
   EXPECT_THROW(poll(), pc98::ScriptUsedUp);
+}
+
+// The keys of one `keys` line are read one at a time, with mouse polls and
+// other reads in between.
+TEST(ScriptTimeline, AKeysLineIsReadKeyByKey) {
+  boot_in_process("keys abc\nmouse 3 3\nkey d\n");
+  EXPECT_EQ(getch(), 'a');
+  EXPECT_EQ(getch(), 'b');
+  EXPECT_EQ(poll(), (Poll{3, 3, 0, 0})) << "the poll passes the rest of the line into the buffer";
+  EXPECT_EQ(getch(), 'c');
+  EXPECT_EQ(getch(), 'd');
+  EXPECT_THROW(getch(), pc98::ScriptUsedUp);
 }
 
 TEST(ScriptTimeline, KeysPassedWhilePollingWaitInTheBuffer) {

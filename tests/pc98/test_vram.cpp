@@ -1,6 +1,9 @@
 // The screen file: created black when missing, refused (and left exactly as
 // it was) when it is no screen file, shared by every mapping of it.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +174,129 @@ TEST(ScreenFile, WhatIsNoFileOrCannotBeMadeIsRefusedWithItsName) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
   EXPECT_EQ(file_bytes(dir.file("plain")), "x");
+}
+
+// A small file system, full before a screen file fits: a tmpfs of 64 KB
+// (root only). Unmounted when the object goes.
+class SmallDisk {
+ public:
+  SmallDisk() {
+    if (geteuid() != 0) return;
+    const std::string target = dir_.file("disk");
+    std::filesystem::create_directory(target);
+    mounted_ = std::system(("mount -t tmpfs -o size=64k tmpfs '" + target + "' 2>/dev/null").c_str()) == 0;
+    if (mounted_) path_ = target;
+  }
+  ~SmallDisk() {
+    if (mounted_ && std::system(("umount '" + path_ + "'").c_str()) != 0) {
+      ADD_FAILURE() << "cannot unmount " << path_;
+    }
+  }
+  bool mounted() const { return mounted_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string path_;
+};
+
+// On a full disk the screen file is not made (its blocks are reserved when
+// it is created, and that fails): the run says so and draws in memory
+// instead of dying of a bus error at the first dot, and the next run does
+// the same.
+TEST(ScreenFile, AFullDiskMakesNoScreenFileAndTheRunGoesOnInMemory) {
+  SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  const std::string path = disk.file("screen.pc98");
+  for (int run = 0; run < 2; ++run) {
+    testing_support::RunOptions o;
+    o.args = {"/C"};  // writes every byte of the planes
+    o.env = {"PC98_SCREEN=" + path};
+    testing_support::RunResult r = testing_support::run_program(o);
+    EXPECT_EQ(r.status, 1) << "the status of /C, not of a bus error (135): " << r.err;
+    EXPECT_NE(r.err.find("screen file " + path + ": cannot be created"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no half-made screen file is left";
+    EXPECT_TRUE(std::filesystem::is_empty(disk.file(""))) << "nor its temporary";
+  }
+}
+
+// A sparse screen file (only its size set, as another program may leave
+// it) on a full disk is refused too, not mapped to fail later.
+TEST(ScreenFile, ASparseFileOnAFullDiskIsRefused) {
+  SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  const std::string path = disk.file("screen.pc98");
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, kScreenFileBytes), 0);
+  close(fd);
+  ScreenFile s;
+  std::string error;
+  EXPECT_FALSE(s.open(path, error));
+  EXPECT_NE(error.find("blocks cannot be reserved"), std::string::npos) << error;
+  EXPECT_FALSE(s.is_file_backed());
+  std::memset(s.planes(), 0x55, kPlanesBytes);  // in memory: no fault
+}
+
+// Another program cuts the file short while it is mapped: the next write
+// into the mapping ends the process with one line naming the file and
+// status 1, not with a bus error.
+TEST(ScreenFile, AFileCutShortWhileMappedEndsTheRunWithOneLine) {
+  TempDir dir;
+  const std::string path = dir.file("cut.pc98");
+  int err_pipe[2];
+  ASSERT_EQ(pipe(err_pipe), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(err_pipe[1], STDERR_FILENO);
+    ScreenFile s;
+    std::string error;
+    if (!s.open(path, error)) _exit(20);
+    s.planes()[10] = 1;
+    if (truncate(path.c_str(), 0) != 0) _exit(21);
+    s.planes()[kPlanesBytes - 1] = 1;  // past the end of the file now
+    _exit(22);
+  }
+  close(err_pipe[1]);
+  std::string err;
+  char buf[512];
+  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
+  close(err_pipe[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "pc98: screen file " + path +
+                     ": it was cut short by another program while in use (or the disk is full); the run ends\n");
+}
+
+// A bus error elsewhere is not taken for one of the screen file.
+TEST(ScreenFile, OtherBusErrorsAreLeftAlone) {
+  TempDir dir;
+  ScreenFile s;
+  std::string error;
+  ASSERT_TRUE(s.open(dir.file("s.pc98"), error)) << error;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const std::string other = dir.file("other");
+    const int fd = open(other.c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0 || ftruncate(fd, 4096) != 0) _exit(20);
+    auto* p = static_cast<volatile uint8_t*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    if (ftruncate(fd, 0) != 0) _exit(21);
+    p[0] = 1;
+    _exit(22);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << status;
 }
 
 TEST(ScreenFile, TwoMappingsOfOneFileSeeEachOthersWrites) {

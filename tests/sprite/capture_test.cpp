@@ -149,18 +149,22 @@ TEST(Capture, RightButtonDuringTheBandAsksNothing) {
   EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
-// The file cannot be opened: the program ends there with status 1, the
-// main menu does not come back (the q after it is never read), and the
-// selection frame is taken off the picture on the way out.
+// The file cannot be opened (a directory; a named pipe, which is not waited
+// on): the program ends there with status 1, the main menu does not come
+// back (the q after it is never read), and the selection frame is taken
+// off the picture on the way out.
 TEST(Capture, OutputFileThatCannotBeOpenedEndsTheProgram) {
   const ScreenImage picture = transform_picture();
-  TempDir dir;
-  ASSERT_EQ(mkdir(dir.file("out.tex").c_str(), 0755), 0);
-  RunResult r = run_in(dir, "key 1\n" + capture(100, 50, 103, 52, "1", "out.tex") + leave_capture() + kQuit, picture);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.text.find("Can't open the output file!"), std::string::npos) << r.text;
-  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"out.tex"});
-  EXPECT_TRUE(r.screen.same_picture(picture)) << "the selection frame was left in the picture";
+  for (bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "a named pipe" : "a directory");
+    TempDir dir;
+    ASSERT_EQ(pipe ? mkfifo(dir.file("out.tex").c_str(), 0644) : mkdir(dir.file("out.tex").c_str(), 0755), 0);
+    RunResult r = run_in(dir, "key 1\n" + capture(100, 50, 103, 52, "1", "out.tex") + leave_capture() + kQuit, picture);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.text.find("Can't open the output file!"), std::string::npos) << r.text;
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"out.tex"});
+    EXPECT_TRUE(r.screen.same_picture(picture)) << "the selection frame was left in the picture";
+  }
 }
 
 // A write that fails half way (here: a file-size limit, as a full disk

@@ -284,7 +284,9 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
   write_file(dir.file("old.tex"), "old sprite\r\n");
   write_file(dir.file("old.png"), "old png");
   ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  // Named pipes without a reader or a writer: an open() of one would wait.
   ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.tex").c_str(), 0644), 0);
   const std::string ok = dir.file("ok.png");
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -294,6 +296,7 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"load", dir.file("text.png")},
       {"load", dir.file("adir")},
       {"load", dir.file("pipe.png")},
+      {"load", "/dev/zero"},
       {"load", ok, ok},
       {"load", ok, "--threshold", "101"},
       {"load", ok, "--threshold", "-1"},
@@ -308,6 +311,8 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"load", ok, "--bright"},
       {"save"},
       {"save", dir.file("adir")},
+      {"save", dir.file("pipe.png")},
+      {"save", "/dev/null"},
       {"save", dir.file("no/such/dir.png")},
       {"save", dir.file("old.png"), "extra"},
       {"clear", "now"},
@@ -320,6 +325,7 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"sprite", "0", "0", "5", "5", dir.file("old.tex"), "--transform"},
       {"sprite", "0", "0", "5", "5", dir.file("old.tex"), "more"},
       {"sprite", "0", "0", "5", "5", dir.file("adir")},
+      {"sprite", "0", "0", "5", "5", dir.file("pipe.tex")},
       {"sprite", "0", "0", "5", "5", dir.file("no/such/dir.tex")},
   };
   const ScreenImage picture = busy_picture();
@@ -334,6 +340,19 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
     EXPECT_EQ(files_in(dir.path()), files_before);
     EXPECT_EQ(read_file(dir.file("old.tex")), "old sprite\r\n");
     EXPECT_EQ(read_file(dir.file("old.png")), "old png");
+  }
+}
+
+// A directory as the target is named as the reason.
+TEST(ScreenErrors, ADirectoryIsNamedAsTheReason) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("d.tex").c_str(), 0755), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"save", dir.file("d.tex")}, {"sprite", "0", "0", "1", "1", dir.file("d.tex")},
+        {"load", dir.file("d.tex")}}) {
+    RunResult r = zs(args, ScreenImage());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("directory"), std::string::npos) << r.err;
   }
 }
 

@@ -1,0 +1,191 @@
+// Putting a file on disk in one piece: a finished copy beside it, renamed
+// over it (or, for a file of several names, copied over it).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "sprite/format/sprite_data.h"
+
+namespace {
+
+bool write_all(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Whether name is one of the copies that the writer makes for base:
+// "." base "." and the six letters or digits of mkstemp.
+bool is_copy_of(const char* name, const std::string& base) {
+  const size_t n = std::strlen(name);
+  if (n != base.size() + 8 || name[0] != '.' || base.compare(0, base.size(), name + 1, base.size()) != 0 ||
+      name[base.size() + 1] != '.') {
+    return false;
+  }
+  for (size_t i = n - 6; i < n; ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+// Removes the copies of base in dir that no writer is working on. A writer
+// holds a lock on its copy until the copy is in place, so a copy that can be
+// locked was left by one that was killed. A writer takes its lock right
+// after making the file: an empty copy made this very second may be one
+// whose writer has not locked it yet, and is left for next time.
+void remove_stale_copies(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    if (!is_copy_of(e->d_name, base)) continue;
+    const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      const bool just_made = st.st_size == 0 && std::time(nullptr) - st.st_mtime < 2;
+      if (!just_made) ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+// Writes bytes over the regular file at target (the inode of `old`) in
+// place, so that every hard link keeps it. The blocks the longer contents
+// need are reserved first, so that a full disk fails before anything is
+// overwritten.
+bool copy_into_place(const std::string& target, const struct stat& old, const std::string& bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat now;
+  bool ok = ::fstat(fd, &now) == 0;
+  if (ok && (!S_ISREG(now.st_mode) || now.st_ino != old.st_ino || now.st_dev != old.st_dev)) {
+    errno = EAGAIN;  // replaced under us: try again
+    ok = false;
+  }
+  const off_t size = static_cast<off_t>(bytes.size());
+  if (ok && size > now.st_size) {
+    const int err = ::posix_fallocate(fd, 0, size);
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+      if (::ftruncate(fd, now.st_size) != 0) {
+        // The size was not changed by the failed reservation, or cannot be
+        // put back; either way the contents are the old ones.
+      }
+      errno = err;
+      ok = false;
+    }
+  }
+  ok = ok && write_all(fd, bytes) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  if (::close(fd) != 0 && ok) return false;
+  errno = err;
+  return ok;
+}
+
+}  // namespace
+
+bool save_whole_file(const char* path, const std::string& bytes, std::string* reason) {
+  auto fail = [&](const char* why) {
+    if (reason != nullptr) *reason = why != nullptr ? why : std::strerror(errno);
+    return false;
+  };
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;
+    return fail("the name is empty");
+  }
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(path, nullptr);
+    if (real == nullptr) return fail(nullptr);  // a link to nowhere
+    target = real;
+    std::free(real);
+  }
+
+  bool exists = false;
+  if (::stat(target.c_str(), &st) == 0) {
+    exists = true;
+    // Only regular files: opening a named pipe for writing would wait for a
+    // reader for ever, and a device has no contents to keep whole.
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return fail("it is a directory");
+    }
+    if (!S_ISREG(st.st_mode)) {
+      errno = EINVAL;
+      return fail("it is not a regular file (a named pipe, a device or a socket)");
+    }
+    // The old file must be one we may write, as an open for writing would
+    // require; replacing it through the directory alone would not ask.
+    int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) return fail(nullptr);
+    ::close(probe);
+  } else if (errno != ENOENT) {
+    return fail(nullptr);
+  }
+
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  remove_stale_copies(dir, base);
+  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return fail(nullptr);
+  ::flock(fd, LOCK_EX);  // held until the copy is in place (see remove_stale_copies)
+
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Not ours to give away: the new file keeps our ownership.
+    }
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  // The copy is on the disk before it takes the old file's place, so that a
+  // crash leaves the old contents or the new, never an empty file.
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  if (ok && exists && st.st_nlink > 1) {
+    ok = copy_into_place(target, st, bytes);
+    if (ok) ::unlink(temp.c_str());
+  } else if (ok) {
+    ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (ok) {
+      // The rename itself is on the disk once the directory is.
+      const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+      }
+    }
+  }
+  const int err = errno;
+  ::close(fd);  // after fsync, closing has nothing left to report
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = err;
+    return fail(nullptr);
+  }
+  return true;
+}
