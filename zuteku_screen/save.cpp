@@ -1,5 +1,7 @@
 // save: the screen as a 640x400 PNG in the colours the window shows.
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -40,6 +42,10 @@ int command_save(int argc, char** argv) {
   if (argc != 1) refuse("save takes one file name (zuteku-screen save IMAGE.png)");
   const char* path = argv[0];
   if (path[0] == '-' && path[1] != '\0') refuse("save: unknown option %s", path);
+  // The bytes are PNG whatever the name says: a name that promises another
+  // format would only mislead the next program that opens it.
+  const size_t len = std::strlen(path);
+  if (len < 4 || strcasecmp(path + len - 4, ".png") != 0) refuse("save writes PNG: the name %s does not end in .png", path);
 
   open_screen();
   const uint8_t* planes = screen_planes();

@@ -1,5 +1,6 @@
 // sprite: a region of the screen as sprite data, with the writer's own bytes.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,13 @@ int command_sprite(int argc, char** argv) {
 
   open_screen();
   const std::string macro = sprite_macro_name(file);
+  // TeX takes only letters for a macro name after the backslash.
+  bool letters_only = !macro.empty();
+  for (const char c : macro) letters_only = letters_only && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  if (!letters_only) {
+    std::fprintf(stderr, "zuteku-screen: warning: the macro name \\%s is not letters only, which TeX cannot use as it stands; the file is written all the same\n",
+                 macro.c_str());
+  }
   std::string why;
   if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_dot_set), &why)) {
     refuse("cannot write %s: %s", file, why.c_str());

@@ -275,6 +275,21 @@ TEST(ScreenSprite, SameBytesAsTheInteractiveWriter) {
   EXPECT_EQ(read_file(batch.file("d.tex")), as_is.replace(as_is.find("\\T0}"), 4, "\\D}"));
 }
 
+// A macro name TeX cannot use as it stands is written all the same, with a
+// warning; a name of letters gets none.
+TEST(ScreenSprite, WarnsOfAMacroNameThatIsNotLettersOnly) {
+  const ScreenImage picture = transform_picture();
+  TempDir dir;
+  for (const char* name : {"t_inv.tex", "cat2.tex", "cat.tex"}) {
+    SCOPED_TRACE(name);
+    const bool letters = std::string(name) == "cat.tex";
+    RunResult r = zs({"sprite", "98", "49", "104", "53", dir.file(name)}, picture);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(read_file(dir.file(name)).empty());
+    EXPECT_EQ(r.err.find("warning: the macro name"), letters ? std::string::npos : 15u) << r.err;  // after "zuteku-screen: "
+  }
+}
+
 // Every refusal: status 2, one line on stderr, the screen file byte for
 // byte as it was, and no file made or changed.
 TEST(ScreenErrors, RefusalsTouchNothing) {
@@ -315,6 +330,8 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"save", "/dev/null"},
       {"save", dir.file("no/such/dir.png")},
       {"save", dir.file("old.png"), "extra"},
+      {"save", dir.file("out.jpg")},
+      {"save", dir.file("png")},
       {"clear", "now"},
       {"sprite", "0", "0", "640", "10", dir.file("old.tex")},
       {"sprite", "-1", "0", "5", "5", dir.file("old.tex")},
@@ -347,8 +364,9 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
 TEST(ScreenErrors, ADirectoryIsNamedAsTheReason) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("d.tex").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("d.png").c_str(), 0755), 0);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"save", dir.file("d.tex")}, {"sprite", "0", "0", "1", "1", dir.file("d.tex")},
+       {std::vector<std::string>{"save", dir.file("d.png")}, {"sprite", "0", "0", "1", "1", dir.file("d.tex")},
         {"load", dir.file("d.tex")}}) {
     RunResult r = zs(args, ScreenImage());
     EXPECT_EQ(r.status, 2);
