@@ -13,45 +13,13 @@
 #include "imageproc/outline.h"
 #include "pc98/machine.h"
 #include "screen/graphics.h"
+#include "tests/imageproc/outline_walk.h"
 
 namespace {
 
 constexpr int kRuns = 101;
 constexpr int kPlanesBytes = pc98::kPlaneBytes * pc98::kPlaneCount;
 
-// The walk along one line of n dots, `dot(p)` giving the p-th dot's place.
-template <typename Dot>
-void walk_line(int n, Dot dot) {
-  int p = 0;
-  while (p < n) {
-    const auto [x, y] = dot(p);
-    const auto [nx, ny] = dot(p + 1);
-    const int a = test_pixel(x, y);
-    const int b = test_pixel(nx, ny);  // off the screen beyond the last dot: 0
-    if (a == b) {
-      set_pixel(x, y, 0);
-      p += 1;
-    } else if (a == 1) {
-      set_pixel(x, y, 15);
-      p += 1;
-    } else {
-      set_pixel(nx, ny, 15);
-      p += 2;
-    }
-  }
-}
-
-struct Point {
-  int16_t x, y;
-};
-
-void dots_vertical() {
-  for (int16_t y = 0; y < kScreenH; ++y) walk_line(kScreenW, [y](int p) { return Point{int16_t(p), y}; });
-}
-
-void dots_horizontal() {
-  for (int16_t x = 0; x < kScreenW; ++x) walk_line(kScreenH, [x](int p) { return Point{x, int16_t(p)}; });
-}
 
 // Median milliseconds of `filter` over the picture, put back before each run;
 // `result` gets the planes it leaves.
@@ -86,8 +54,8 @@ int main() {
     const char* name;
     void (*filter)();
     void (*by_dots)();
-  } filters[] = {{"outline_horizontal", outline_horizontal, dots_horizontal},
-                 {"outline_vertical", outline_vertical, dots_vertical}};
+  } filters[] = {{"outline_horizontal", outline_horizontal, outline_reference::walk_horizontal},
+                 {"outline_vertical", outline_vertical, outline_reference::walk_vertical}};
   bool all_met = true;
   for (const auto& f : filters) {
     std::vector<uint8_t> fast, slow;

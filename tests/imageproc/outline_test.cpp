@@ -11,7 +11,9 @@
 
 #include "imageproc/outline.h"
 #include "pc98/bios.h"
+#include "pc98/planes.h"
 #include "screen/graphics.h"
+#include "tests/imageproc/outline_walk.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -25,13 +27,7 @@ Planes planes_now() {
 
 void put_planes(const Planes& planes) { std::memcpy(pc98::gvram_plane(0), planes.data(), planes.size()); }
 
-int colour_at(int x, int y) {
-  int c = 0;
-  for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    if (pc98::gvram_plane(k)[y * 80 + x / 8] & (0x80 >> (x % 8))) c |= 1 << k;
-  }
-  return c;
-}
+int colour_at(int x, int y) { return pc98::dot_colour(pc98::gvram_plane(0), x, y); }
 
 // The dots whose colour differs between two sets of planes, for messages.
 std::string differences(const Planes& got, const Planes& want) {
@@ -39,13 +35,7 @@ std::string differences(const Planes& got, const Planes& want) {
   int shown = 0;
   for (int y = 0; y < kScreenH && shown < 10; ++y) {
     for (int x = 0; x < kScreenW && shown < 10; ++x) {
-      const int offset = y * 80 + x / 8;
-      const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-      int g = 0, w = 0;
-      for (int k = 0; k < pc98::kPlaneCount; ++k) {
-        if (got[k * pc98::kPlaneBytes + offset] & mask) g |= 1 << k;
-        if (want[k * pc98::kPlaneBytes + offset] & mask) w |= 1 << k;
-      }
+      const int g = pc98::dot_colour(got.data(), x, y), w = pc98::dot_colour(want.data(), x, y);
       if (g != w) {
         out += "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + std::to_string(g) + ", not " +
                std::to_string(w) + "\n";
@@ -58,42 +48,6 @@ std::string differences(const Planes& got, const Planes& want) {
 
 #define EXPECT_PLANES(got, want) EXPECT_TRUE((got) == (want)) << differences((got), (want))
 
-// The filters' walk along one line, one dot at a time, as it is described:
-// equal neighbours make the dot black; a set dot before a clear one becomes
-// white; a clear dot before a set one makes the set one white and the walk
-// steps over it. The dot after the last one reads as clear.
-template <typename Dot>
-void walk_line(int n, Dot dot) {
-  int p = 0;
-  while (p < n) {
-    const auto [x, y] = dot(p);
-    const auto [nx, ny] = dot(p + 1);
-    const int a = test_pixel(x, y);
-    const int b = test_pixel(nx, ny);  // off the screen beyond the last dot: 0
-    if (a == b) {
-      set_pixel(x, y, 0);
-      p += 1;
-    } else if (a == 1) {
-      set_pixel(x, y, 15);
-      p += 1;
-    } else {
-      set_pixel(nx, ny, 15);
-      p += 2;
-    }
-  }
-}
-
-struct Point {
-  int16_t x, y;
-};
-
-void walk_vertical() {
-  for (int16_t y = 0; y < kScreenH; ++y) walk_line(kScreenW, [y](int p) { return Point{int16_t(p), y}; });
-}
-
-void walk_horizontal() {
-  for (int16_t x = 0; x < kScreenW; ++x) walk_line(kScreenH, [x](int p) { return Point{x, int16_t(p)}; });
-}
 
 class Outline : public ::testing::Test {
  protected:
@@ -246,9 +200,9 @@ TEST_F(Outline, RandomPicturesComeOutAsTheDotByDotWalkLeavesThem) {
       SCOPED_TRACE(std::string(vertical ? "vertical" : "horizontal") + ", picture " + std::to_string(i));
       put_planes(pictures[i]);
       if (vertical) {
-        walk_vertical();
+        outline_reference::walk_vertical();
       } else {
-        walk_horizontal();
+        outline_reference::walk_horizontal();
       }
       const Planes want = planes_now();
       ASSERT_NE(want, pictures[i]);
