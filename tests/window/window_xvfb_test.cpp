@@ -326,6 +326,25 @@ class WindowUnderXvfb : public ::testing::Test {
     std::fprintf(stderr, "the window's last screenshot: %s\n", path.c_str());
   }
 
+  // Whether the window comes to show (within 10 s) the menu whose first
+  // item reads `item` (UTF-8), in the menu's colour `paper`.
+  bool menu_shows(const std::string& window, const std::string& item, uint32_t paper) {
+    bool seen = false;
+    const std::string sjis_item = testing_support::sjis(item);
+    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, sjis_item, 0x000000, paper); }, seen);
+    return seen;
+  }
+
+  // Starts the program and waits for its window to show the main menu:
+  // the window, or "" when either does not come.
+  std::string start_at_main_menu() {
+    start_program();
+    const std::string window = wait_window();
+    EXPECT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+    if (window.empty() || !menu_shows(window, "1  ...", 0x00FF00)) return "";
+    return window;
+  }
+
   Xvfb server_;
   TempDir dir_;
   std::string xdotool_, import_;
@@ -392,14 +411,11 @@ TEST_F(WindowUnderXvfb, ShowsTheMenuSeesShortClicksAndEndsWhenClosed) {
 }
 
 TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
-  start_program();
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
   bool seen = false;
   const std::string main_item = testing_support::sjis("1  ...");
   auto main_menu = [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); };
-  wait_for(window, main_menu, seen);
-  ASSERT_TRUE(seen);
 
   // Key 1: a tool that polls the mouse. ESC pressed and released while it
   // runs waits in the keyboard buffer; the right button ends the tool.
@@ -434,14 +450,11 @@ TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
 }
 
 TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
-  start_program();
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
   bool seen = false;
   const std::string main_item = testing_support::sjis("1  ...");
   auto main_menu = [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); };
-  wait_for(window, main_menu, seen);
-  ASSERT_TRUE(seen);
 
   // Two clicks while the menu waits for a key, then key 1: the tool starts
   // at its first point, with no rectangle made of the old clicks.
@@ -469,9 +482,7 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
   // only: the main menu stays. (Whether the server repeats a key held by
   // the test's fake events depends on the server; a desktop's does.)
   xdotool({"key", "--window", window, "3"});
-  const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); }, seen);
-  ASSERT_TRUE(seen);
+  ASSERT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF));
   xdotool({"keydown", "--window", window, "Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   xdotool({"keyup", "--window", window, "Escape"});
@@ -485,9 +496,8 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
 // a free-hand drag, the line's rubber band while the pointer moves, and each
 // finished figure show in the window.
 TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
-  start_program();
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
   bool seen = false;
   const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
   auto draw_menu = [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); };
@@ -497,12 +507,8 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
       if (s.at(x, y) != kWhite) return false;
     return true;
   };
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-           seen);
-  ASSERT_TRUE(seen);
   xdotool({"key", "--window", window, "3"});
-  wait_for(window, draw_menu, seen);
-  ASSERT_TRUE(seen) << "no drawing menu";
+  ASSERT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
 
   // Free-hand: a drag in two fast moves. Each move is one jump of the
   // pointer, and the tool joins the polls on either side by a line.
@@ -600,17 +606,11 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
 // click there edits the edge cell), and closing the window with the panel
 // open still takes the panel and the area frame off the picture.
 TEST_F(WindowUnderXvfb, MagnifierConfinesThePointerToThePanelAndAClosedWindowTakesThePanelOff) {
-  start_program();
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
   bool seen = false;
-  const std::string main_item = testing_support::sjis("1  ...");
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); }, seen);
-  ASSERT_TRUE(seen);
   xdotool({"key", "--window", window, "3"});
-  const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); }, seen);
-  ASSERT_TRUE(seen) << "no drawing menu";
+  ASSERT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
 
   // Entry 6, the area framed with the pointer at (100, 100), and yes: the
   // panel opens at (450, 215).
