@@ -78,6 +78,29 @@ const char kSprite[] =
     "                  rotated_cw or rotated_ccw (turned 90 degrees clockwise or\n"
     "                  counter-clockwise)\n";
 
+const char kDraw[] =
+    "Usage: zuteku-screen draw FILE [--at X,Y]\n"
+    "\n"
+    "Draws the sprite data in FILE on the screen with its top left dot at X,Y\n"
+    "(default 0,0), read as zuteku's \"data to figure\" entry reads it: every \"B\"\n"
+    "becomes colour 15, \".\" leaves the screen as it is, lines that begin with a\n"
+    "backslash (the header, the end line) are skipped, and the dot lines alone\n"
+    "decide the size. The whole picture must fit: X runs from 0 to 640 minus its\n"
+    "width, Y from 0 to 400 minus its height, and pictures of 640 dots or more\n"
+    "across, or of 400 rows or more, are refused, with the screen untouched.\n"
+    "\n"
+    "  --at X,Y        where the picture's top left dot goes\n";
+
+const char kRender[] =
+    "Usage: zuteku-screen render FILE OUT.png [--scale N]\n"
+    "\n"
+    "Writes the sprite data in FILE as a PNG of its size, \"B\" dots black and the\n"
+    "rest white, as the data is typeset on a page; the rows and dots are read as\n"
+    "draw reads them. The screen is not used. Pictures of up to 4096 by 4096\n"
+    "dots are written.\n"
+    "\n"
+    "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
+
 }  // namespace
 
 bool print_help(const char* topic) {
@@ -87,6 +110,8 @@ bool print_help(const char* topic) {
   else if (std::strcmp(topic, "save") == 0) text = kSave;
   else if (std::strcmp(topic, "clear") == 0) text = kClear;
   else if (std::strcmp(topic, "sprite") == 0) text = kSprite;
+  else if (std::strcmp(topic, "draw") == 0) text = kDraw;
+  else if (std::strcmp(topic, "render") == 0) text = kRender;
   if (text == nullptr) return false;
   std::fputs(text, stdout);
   return true;

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   else if (std::strcmp(name, "save") == 0) command = command_save;
   else if (std::strcmp(name, "clear") == 0) command = command_clear;
   else if (std::strcmp(name, "sprite") == 0) command = command_sprite;
+  else if (std::strcmp(name, "draw") == 0) command = command_draw;
+  else if (std::strcmp(name, "render") == 0) command = command_render;
   if (command == nullptr) refuse("unknown subcommand %s (try zuteku-screen --help)", name);
 
   if (wants_help(argc - 2, argv + 2)) {
