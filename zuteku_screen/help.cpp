@@ -22,11 +22,16 @@ const char kOverview[] =
     "  clear             clear the screen to black (as zuteku /C)\n"
     "  sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
     "                    write a region as sprite data, as zuteku's menu entry 1 does\n"
+    "  draw FILE [--at X,Y]\n"
+    "                    put sprite data on the screen, as zuteku's restore menu does\n"
+    "  render FILE OUT.png [--scale N]\n"
+    "                    write sprite data as a PNG, black on white, screen unused\n"
     "  help [COMMAND]    this text, or the help of one command\n"
     "\n"
     "Each command also takes --help. Exit status: 0 done; 2 refused (a bad\n"
-    "argument, an unreadable picture, a region outside the screen, a file that\n"
-    "cannot be written), with one line on stderr and no file changed.\n";
+    "argument, an unreadable picture or sprite data file, a region or picture\n"
+    "that does not fit the screen, a file that cannot be written), with one line\n"
+    "on stderr and no file changed.\n";
 
 const char kLoad[] =
     "Usage: zuteku-screen load IMAGE [--at X,Y] [--threshold N] [--light | --colours]\n"
@@ -66,7 +71,7 @@ const char kSprite[] =
     "Usage: zuteku-screen sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
     "\n"
     "Writes the region with the corners (X1,Y1) and (X2,Y2) (both included, in\n"
-    "either order, inside 0..639 x 0..399) to FILE as sprite data for sprite.sty,\n"
+    "either order, inside 0..639 x 0..399) to FILE as sprite data (for zuteku.sty),\n"
     "byte for byte as zuteku's \"figure to data\" entry writes it: a dot is black\n"
     "(\"B\") when its blue-plane bit is set (the odd colours), white (\".\") when\n"
     "not; lines end in CR LF. The macro name is FILE's name without directories,\n"

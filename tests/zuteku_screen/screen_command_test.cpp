@@ -310,7 +310,7 @@ TEST(ScreenErrors, AScreenFileOfTheWrongSizeIsRefused) {
 }
 
 TEST(ScreenHelp, EverySubcommandHasIts) {
-  for (const char* name : {"load", "save", "clear", "sprite"}) {
+  for (const char* name : {"load", "save", "clear", "sprite", "draw", "render"}) {
     SCOPED_TRACE(name);
     RunResult a = zs({name, "--help"}, ScreenImage());
     RunResult b = zs({"help", name}, ScreenImage());
@@ -320,7 +320,7 @@ TEST(ScreenHelp, EverySubcommandHasIts) {
   }
   RunResult all = zs({"--help"}, ScreenImage());
   EXPECT_EQ(all.status, 0);
-  for (const char* name : {"load", "save", "clear", "sprite", "--threshold", "--light", "--colours", "--transform"})
+  for (const char* name : {"load", "save", "clear", "sprite", "draw", "render", "--threshold", "--light", "--colours", "--transform"})
     EXPECT_NE(all.out.find(name), std::string::npos) << name;
 }
 
