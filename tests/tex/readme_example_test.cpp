@@ -65,7 +65,7 @@ TEST(ReadmeExample, TheDocumentTypesetsTheCat) {
   ASSERT_NE(doc, "") << "no document in the README";
   write_file(dir.file("doc.tex"), doc);
   RunResult r = run_in(dir.path(), pdflatex, {"-interaction=nonstopmode", "doc.tex"},
-                       {"TEXMFHOME=" + installed_texmf(), "TEXINPUTS=.:"});
+                       tex_environment());
   ASSERT_EQ(r.status, 0) << read_file(dir.file("doc.log"));
   EXPECT_EQ(read_file(dir.file("doc.log")).find("Warning"), std::string::npos);
 

@@ -64,6 +64,13 @@ inline const std::string& installed_texmf() {
   return tree;
 }
 
+// The settings a TeX run of the tests gets: the installed package, and a
+// cache of its own (so that runs side by side never share one).
+inline std::vector<std::string> tex_environment() {
+  const std::string& tree = installed_texmf();
+  return {"TEXMFHOME=" + tree, "TEXMFVAR=" + tree + "-var", "TEXINPUTS=.:"};
+}
+
 // A dot picture: rows of 'B' (black) and '.' (empty), all of one length.
 struct Picture {
   std::vector<std::string> rows;

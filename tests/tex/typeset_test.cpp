@@ -28,15 +28,11 @@ const char kPreamble[] =
     "  \\else \\pdfpagewidth\\dimexpr\\wd0+4bp\\relax \\pdfpageheight\\dimexpr\\ht0+4bp\\relax \\fi\n"
     "  \\shipout\\vbox{\\kern2bp\\hbox{\\kern2bp\\box0}}}\n";
 
-struct Engine {
-  const char* name;
-};
-
-class Typeset : public ::testing::TestWithParam<Engine> {
+class Typeset : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    engine_ = find_program(GetParam().name);
-    if (engine_.empty()) GTEST_SKIP() << GetParam().name << " is not installed";
+    engine_ = find_program(GetParam());
+    if (engine_.empty()) GTEST_SKIP() << GetParam() << " is not installed";
     pdftoppm_ = find_program("pdftoppm");
     ASSERT_FALSE(pdftoppm_.empty()) << "pdftoppm (poppler-utils) is not installed";
   }
@@ -44,7 +40,7 @@ class Typeset : public ::testing::TestWithParam<Engine> {
   // Compiles dir/doc.tex with the installed package; the log as text.
   RunResult compile(const std::string& dir, int* status) {
     RunResult r = run_in(dir, engine_, {"-interaction=nonstopmode", "doc.tex"},
-                         {"TEXMFHOME=" + installed_texmf(), "TEXINPUTS=.:"});
+                         tex_environment());
     *status = r.status;
     r.text = read_file(dir + "/doc.log");
     return r;
@@ -280,7 +276,7 @@ TEST_P(Typeset, MalformedDataStopsWithTheLine) {
   EXPECT_EQ(errors, std::size(cases)) << r.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Typeset, ::testing::Values(Engine{"pdflatex"}, Engine{"lualatex"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, Typeset, ::testing::Values("pdflatex", "lualatex"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
