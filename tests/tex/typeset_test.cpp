@@ -235,7 +235,7 @@ TEST_P(Typeset, MalformedDataStopsWithTheLine) {
   } cases[] = {
       {"zkeof.tex", "\\sprite{\\ZKEOF}(2,3)[1zw,1zh]\r\n:B..|\r\n:..B|\r\n",
        "zkeof.tex ends at line 3 without \\endsprite"},
-      {"zklong.tex", "\\sprite{\\ZKLONG}(2,3)[1zw,1zh]\r\n:B..|\r\n:..BB|\r\n\\endsprite\r\n",
+      {"zklong.tex", "\\sprite{\\ZKLONG}(3,3)[1zw,1zh]\r\n:B..|\r\n:..BB|\r\n:B...|\r\n\\endsprite\r\n",
        "zklong.tex, line 3: this row has more than the 3 dots the header says"},
       {"zkmore.tex", "\\sprite{\\ZKMORE}(2,3)\r\n:B..|\r\n:..B|\r\n:B{.|\r\n\\endsprite\r\n",
        "zkmore.tex, line 4: more rows than the 2 the header says"},
