@@ -13,7 +13,7 @@
 
 #include "pc98/machine.h"
 #include "screen/graphics.h"
-#include "sprite/reader_measure.h"
+#include "sprite/reader_measure_screen.h"
 #include "sprite/sprite_data_screen.h"
 
 namespace {

@@ -7,7 +7,10 @@
 #include <cerrno>
 
 int open_input_fd(const char* path) {
-  if (path == nullptr || path[0] == '\0') return -1;
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;

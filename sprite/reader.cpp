@@ -14,7 +14,7 @@
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/mouse.h"
-#include "sprite/reader_measure.h"
+#include "sprite/reader_measure_screen.h"
 #include "ui/file_dialogue.h"
 #include "ui/settings.h"
 

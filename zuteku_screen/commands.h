@@ -11,6 +11,8 @@ int command_clear(int argc, char** argv);
 int command_sprite(int argc, char** argv);
 int command_undo(int argc, char** argv);
 int command_history(int argc, char** argv);
+int command_draw(int argc, char** argv);
+int command_render(int argc, char** argv);
 
 // The help of one subcommand, or of the whole command for nullptr, on
 // stdout. False when there is no such subcommand.

@@ -24,6 +24,10 @@ const char kOverview[] =
     "                    write a region as sprite data, as zuteku's menu entry 1 does\n"
     "  undo [N]          bring back the picture before the last change (again: redo)\n"
     "  history           list the pictures kept, newest first\n"
+    "  draw FILE [--at X,Y]\n"
+    "                    put sprite data on the screen, as zuteku's restore menu does\n"
+    "  render FILE OUT.png [--scale N]\n"
+    "                    write sprite data as a PNG, black on white, screen unused\n"
     "  help [COMMAND]    this text, or the help of one command\n"
     "\n"
     "Before load, clear and zuteku's changes to the whole picture (clear all,\n"
@@ -31,8 +35,9 @@ const char kOverview[] =
     "in the folder beside the screen file named after it with .history added.\n"
     "\n"
     "Each command also takes --help. Exit status: 0 done; 2 refused (a bad\n"
-    "argument, an unreadable picture, a region outside the screen, a file that\n"
-    "cannot be written), with one line on stderr and no file changed.\n";
+    "argument, an unreadable picture or sprite data file, a region or picture\n"
+    "that does not fit the screen, a file that cannot be written), with one line\n"
+    "on stderr and no file changed.\n";
 
 const char kLoad[] =
     "Usage: zuteku-screen load IMAGE [--at X,Y] [--threshold N] [--light | --colours]\n"
@@ -72,7 +77,7 @@ const char kSprite[] =
     "Usage: zuteku-screen sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
     "\n"
     "Writes the region with the corners (X1,Y1) and (X2,Y2) (both included, in\n"
-    "either order, inside 0..639 x 0..399) to FILE as sprite data for sprite.sty,\n"
+    "either order, inside 0..639 x 0..399) to FILE as sprite data (for zuteku.sty),\n"
     "byte for byte as zuteku's \"figure to data\" entry writes it: a dot is black\n"
     "(\"B\") when its blue-plane bit is set (the odd colours), white (\".\") when\n"
     "not; lines end in CR LF. The macro name is FILE's name without directories,\n"
@@ -98,6 +103,28 @@ const char kHistory[] =
     "Lists the pictures kept, newest first: the number undo takes, when the\n"
     "picture was replaced and what replaced it (clear-all, load pic.png,\n"
     "outline /H, undo, ...).\n";
+const char kDraw[] =
+    "Usage: zuteku-screen draw FILE [--at X,Y]\n"
+    "\n"
+    "Draws the sprite data in FILE on the screen with its top left dot at X,Y\n"
+    "(default 0,0), read as zuteku's \"data to figure\" entry reads it: every \"B\"\n"
+    "becomes colour 15, \".\" leaves the screen as it is, lines that begin with a\n"
+    "backslash (the header, the end line) are skipped, and the dot lines alone\n"
+    "decide the size. The whole picture must fit: X runs from 0 to 640 minus its\n"
+    "width, Y from 0 to 400 minus its height, and pictures of 640 dots or more\n"
+    "across, or of 400 rows or more, are refused, with the screen untouched.\n"
+    "\n"
+    "  --at X,Y        where the picture's top left dot goes\n";
+
+const char kRender[] =
+    "Usage: zuteku-screen render FILE OUT.png [--scale N]\n"
+    "\n"
+    "Writes the sprite data in FILE as a PNG of its size, \"B\" dots black and the\n"
+    "rest white, as the data is typeset on a page; the rows and dots are read as\n"
+    "draw reads them. The screen is not used. Pictures of up to 4096 by 4096\n"
+    "dots are written.\n"
+    "\n"
+    "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
 
 }  // namespace
 
@@ -110,6 +137,8 @@ bool print_help(const char* topic) {
   else if (std::strcmp(topic, "sprite") == 0) text = kSprite;
   else if (std::strcmp(topic, "undo") == 0) text = kUndo;
   else if (std::strcmp(topic, "history") == 0) text = kHistory;
+  else if (std::strcmp(topic, "draw") == 0) text = kDraw;
+  else if (std::strcmp(topic, "render") == 0) text = kRender;
   if (text == nullptr) return false;
   std::fputs(text, stdout);
   return true;

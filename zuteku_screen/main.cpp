@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   else if (std::strcmp(name, "sprite") == 0) command = command_sprite;
   else if (std::strcmp(name, "undo") == 0) command = command_undo;
   else if (std::strcmp(name, "history") == 0) command = command_history;
+  else if (std::strcmp(name, "draw") == 0) command = command_draw;
+  else if (std::strcmp(name, "render") == 0) command = command_render;
   if (command == nullptr) refuse("unknown subcommand %s (try zuteku-screen --help)", name);
 
   if (wants_help(argc - 2, argv + 2)) {

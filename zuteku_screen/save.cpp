@@ -3,40 +3,13 @@
 #include <strings.h>
 
 #include <cstring>
-#include <string>
 
 #include "pc98/bios.h"
 #include "pc98/planes.h"
-#include "sprite/format/sprite_data.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
+#include "zuteku_screen/png_file.h"
 #include "zuteku_screen/screen_access.h"
-#include "zuteku_screen/sdl_image.h"
-
-namespace {
-
-// An SDL stream that collects what is written into a string, so that the
-// file itself is written in one piece.
-size_t SDLCALL collect_write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  auto* bytes = static_cast<std::string*>(rw->hidden.unknown.data1);
-  bytes->append(static_cast<const char*>(data), size * count);
-  return count;
-}
-Sint64 SDLCALL collect_size(SDL_RWops* rw) {
-  return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-}
-Sint64 SDLCALL collect_seek(SDL_RWops* rw, Sint64 offset, int whence) {
-  // Only asking where the end is is supported.
-  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return collect_size(rw);
-  return sdl_image().SDL_SetError("seek not supported");
-}
-size_t SDLCALL collect_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-int SDLCALL collect_close(SDL_RWops* rw) {
-  sdl_image().SDL_FreeRW(rw);
-  return 0;
-}
-
-}  // namespace
 
 int command_save(int argc, char** argv) {
   if (argc != 1) refuse("save takes one file name (zuteku-screen save IMAGE.png)");
@@ -64,21 +37,6 @@ int command_save(int argc, char** argv) {
     }
   }
 
-  std::string png;
-  SDL_RWops* rw = sdl_image().SDL_AllocRW();
-  if (rw == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &png;
-  rw->size = collect_size;
-  rw->seek = collect_seek;
-  rw->read = collect_read;
-  rw->write = collect_write;
-  rw->close = collect_close;
-  const int encoded = sdl_image().IMG_SavePNG_RW(surface, rw, 1);
-  sdl_image().SDL_FreeSurface(surface);
-  if (encoded != 0 || png.empty()) refuse("cannot encode the PNG: %s", sdl_image().SDL_GetError());
-
-  std::string why;
-  if (!save_whole_file(path, png, &why)) refuse("cannot write %s: %s", path, why.c_str());
+  write_png_file(surface, path);
   return 0;
 }

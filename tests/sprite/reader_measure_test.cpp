@@ -11,7 +11,7 @@
 #include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "screen/graphics.h"
-#include "sprite/reader_measure.h"
+#include "sprite/reader_measure_screen.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;

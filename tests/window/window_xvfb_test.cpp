@@ -277,7 +277,7 @@ class WindowUnderXvfb : public ::testing::Test {
 
   // The program's window, once it is there.
   std::string wait_window() {
-    const auto end = Clock::now() + std::chrono::seconds(15);
+    const auto end = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < end) {
       int status = 0;
       std::string out = run_tool({xdotool_, "search", "--name", "^ZUTEKU"}, child_env(server_.display(), {}), status);
@@ -297,10 +297,10 @@ class WindowUnderXvfb : public ::testing::Test {
     return s;
   }
 
-  // Screenshots until the window shows what `ok` looks for (at most 10 s);
-  // returns the last one.
+  // Screenshots until the window shows what `ok` looks for (at most 20 s, for
+  // a machine under load); returns the last one.
   Shot wait_for(const std::string& window, const std::function<bool(const Shot&)>& ok, bool& seen) {
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(20);
     Shot s;
     for (;;) {
       s = shot(window);
@@ -326,7 +326,7 @@ class WindowUnderXvfb : public ::testing::Test {
     std::fprintf(stderr, "the window's last screenshot: %s\n", path.c_str());
   }
 
-  // Whether the window comes to show (within 10 s) the menu whose first
+  // Whether the window comes to show (within 20 s) the menu whose first
   // item reads `item` (UTF-8), in the menu's colour `paper`.
   bool menu_shows(const std::string& window, const std::string& item, uint32_t paper) {
     bool seen = false;

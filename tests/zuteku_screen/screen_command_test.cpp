@@ -391,7 +391,7 @@ TEST(ScreenErrors, AScreenFileOfTheWrongSizeIsRefused) {
 }
 
 TEST(ScreenHelp, EverySubcommandHasIts) {
-  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history"}) {
+  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render"}) {
     SCOPED_TRACE(name);
     RunResult a = zs({name, "--help"}, ScreenImage());
     RunResult b = zs({"help", name}, ScreenImage());
@@ -401,8 +401,8 @@ TEST(ScreenHelp, EverySubcommandHasIts) {
   }
   RunResult all = zs({"--help"}, ScreenImage());
   EXPECT_EQ(all.status, 0);
-  for (const char* name :
-       {"load", "save", "clear", "sprite", "undo", "history", "--threshold", "--light", "--colours", "--transform"})
+  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "--threshold", "--light",
+                           "--colours", "--transform"})
     EXPECT_NE(all.out.find(name), std::string::npos) << name;
 }
 

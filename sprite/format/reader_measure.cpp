@@ -1,10 +1,13 @@
 // Reading sprite data line by line: which lines count, which characters are
 // dots, and the measuring and drawing passes built on that.
-#include "sprite/reader_measure.h"
+#include "sprite/format/reader_measure.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-
-#include "screen/graphics.h"
 
 namespace {
 
@@ -81,6 +84,10 @@ int row_dots(const char* piece, int len) {
 }  // namespace
 
 int measure_sprite(FILE* f, int* width, int* height) {
+  return measure_sprite_within(f, kSpriteMaxWidth, kSpriteMaxHeight, width, height);
+}
+
+int measure_sprite_within(FILE* f, int max_width, int max_height, int* width, int* height) {
   int w = 0, h = 0;
   bool too_large = false;
   const bool read_ok = for_each_piece(f, [&](const char* piece, int len) {
@@ -88,7 +95,7 @@ int measure_sprite(FILE* f, int* width, int* height) {
     const int dots = row_dots(piece, len);
     if (dots > w) w = dots;
     ++h;
-    too_large = w > kSpriteMaxWidth || h > kSpriteMaxHeight;
+    too_large = w > max_width || h > max_height;
     return !too_large;  // the rest of the file cannot make it fit again
   });
   *width = w;
@@ -97,23 +104,28 @@ int measure_sprite(FILE* f, int* width, int* height) {
   return read_ok ? 0 : -1;
 }
 
-void draw_sprite(FILE* f, int16_t x, int16_t y) {
+void draw_sprite_runs(FILE* f, int x, int y, int area_width, int area_height, SpriteRunSetter set,
+                      void* context) {
   int row = y;
-  // The file may have grown since it was measured: rows below the screen
+  // The file may have grown since it was measured: rows below the area
   // are not read at all.
-  if (row >= kScreenH) return;
+  if (row >= area_height) return;
   for_each_piece(f, [&](const char* piece, int len) {
     if (skipped_line(piece, len)) return true;
     int col = x;
-    for (int i = 0; i < len && piece[i] != '|' && col < kScreenW; ++i) {
+    int run = -1;  // the column where the current run of "B" began
+    for (int i = 0; i < len && piece[i] != '|' && col < area_width; ++i) {
       if (piece[i] == 'B') {
-        set_pixel(static_cast<int16_t>(col), static_cast<int16_t>(row), 15);
+        if (run < 0) run = col;
         ++col;
       } else if (piece[i] == '.') {
+        if (run >= 0) set(context, run, row, col - run);
+        run = -1;
         ++col;
       }
     }
+    if (run >= 0) set(context, run, row, col - run);
     ++row;
-    return row < kScreenH;
+    return row < area_height;
   });
 }

@@ -1,0 +1,11 @@
+// The reader's drawing pass onto the machine's own graphics planes. Kept
+// apart from the passes themselves, which zuteku-screen uses without the
+// machine.
+#include "screen/graphics.h"
+#include "sprite/reader_measure_screen.h"
+
+void draw_sprite(FILE* f, int16_t x, int16_t y) {
+  draw_sprite_runs(f, x, y, kScreenW, kScreenH, [](void*, int col, int row, int n) {
+    set_span(static_cast<int16_t>(row), static_cast<int16_t>(col), static_cast<int16_t>(col + n - 1), 15);
+  }, nullptr);
+}
