@@ -6,6 +6,11 @@
 
 void draw_sprite(FILE* f, int16_t x, int16_t y) {
   draw_sprite_runs(f, x, y, kScreenW, kScreenH, [](void*, int col, int row, int n) {
-    set_span(static_cast<int16_t>(row), static_cast<int16_t>(col), static_cast<int16_t>(col + n - 1), 15);
+    // Short runs dot by dot, long ones as a span of whole plane bytes.
+    if (n < 16) {
+      for (int i = 0; i < n; ++i) set_pixel(static_cast<int16_t>(col + i), static_cast<int16_t>(row), 15);
+    } else {
+      set_span(static_cast<int16_t>(row), static_cast<int16_t>(col), static_cast<int16_t>(col + n - 1), 15);
+    }
   }, nullptr);
 }
