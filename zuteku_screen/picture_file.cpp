@@ -43,13 +43,24 @@ constexpr uint64_t kDecodeBudget = uint64_t{1536} << 20;
 constexpr rlim_t kDecodeSeconds = 30;
 
 // What the decoding process hands back, in memory shared with it: the
-// outcome, the reason of a refusal, and the dots as 8-bit RGBA rows.
+// outcome, the reason of a refusal, and the dots, rows one after the other:
+// a picture of up to 256 colours as its palette and an index a dot (as
+// SDL2_image gives it: fewer bytes to hand over), any other as 8-bit RGBA.
 struct Decoded {
   int done;  // 1 when the dots are there
   int width, height;
+  int indexed;            // 1: one byte a dot, through palette
+  int colours;            // entries of the palette
+  int key;                // the transparent entry, or -1
+  SDL_Color palette[256];
   char error[256];
-  uint8_t dots[];  // width * height * 4
+  uint8_t dots[];  // width * height bytes (indexed) or * 4
 };
+
+// The shared memory of the last picture decoded: its surface's dots live
+// there, so it is given back only when the next picture is decoded.
+void* g_last_shared = nullptr;
+size_t g_last_size = 0;
 
 void bound_the_decoding() {
   struct rlimit cpu {};
@@ -105,16 +116,25 @@ void bound_the_decoding() {
       static_cast<long>(image->w) * image->h > kPictureMaxDots || need > room) {
     ::_exit(2);
   }
-  // A palette and its transparent entry become alpha, as for any other picture.
-  SDL_Surface* rgba = sdl.SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
-  if (rgba == nullptr) {
-    std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
-    ::_exit(1);
+  const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
+  SDL_Surface* dots = image;
+  if (palette != nullptr) {
+    out->indexed = 1;
+    out->colours = palette->ncolors < 256 ? palette->ncolors : 256;
+    std::memcpy(out->palette, palette->colors, sizeof(SDL_Color) * static_cast<size_t>(out->colours));
+    Uint32 key = 0;
+    out->key = sdl.SDL_GetColorKey(image, &key) == 0 ? static_cast<int>(key) : -1;
+  } else {
+    dots = sdl.SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    if (dots == nullptr) {
+      std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
+      ::_exit(1);
+    }
   }
-  sdl.SDL_LockSurface(rgba);
-  const size_t row = static_cast<size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(out->dots + row * static_cast<size_t>(y), static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+  sdl.SDL_LockSurface(dots);
+  const size_t row = static_cast<size_t>(dots->w) * (out->indexed ? 1 : 4);
+  for (int y = 0; y < dots->h; ++y) {
+    std::memcpy(out->dots + row * static_cast<size_t>(y), static_cast<const uint8_t*>(dots->pixels) + y * dots->pitch,
                 row);
   }
   out->done = 1;
@@ -177,6 +197,8 @@ SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::str
                                                  : static_cast<uint64_t>(kPictureMaxDots);
   const size_t room = static_cast<size_t>(dots * 4);
   const size_t size = sizeof(Decoded) + room;
+  if (g_last_shared != nullptr) ::munmap(g_last_shared, g_last_size);
+  g_last_shared = nullptr;
   void* shared = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (shared == MAP_FAILED) {
     error = std::strerror(errno);
@@ -197,15 +219,24 @@ SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::str
 
   SDL_Surface* image = nullptr;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && out->done == 1) {
-    image = sdl.SDL_CreateRGBSurfaceWithFormat(0, out->width, out->height, 32, SDL_PIXELFORMAT_RGBA32);
+    // A surface over the shared dots themselves: nothing is copied again.
+    const int depth = out->indexed ? 8 : 32;
+    image = sdl.SDL_CreateRGBSurfaceWithFormatFrom(out->dots, out->width, out->height, depth,
+                                                   out->width * (depth / 8),
+                                                   out->indexed ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_RGBA32);
+    if (image != nullptr && out->indexed) {
+      if (sdl.SDL_SetPaletteColors(image->format->palette, out->palette, 0, out->colours) != 0 ||
+          (out->key >= 0 && sdl.SDL_SetColorKey(image, SDL_TRUE, static_cast<Uint32>(out->key)) != 0)) {
+        sdl.SDL_FreeSurface(image);
+        image = nullptr;
+      }
+    }
     if (image == nullptr) {
       error = sdl.SDL_GetError();
     } else {
-      const size_t row = static_cast<size_t>(out->width) * 4;
-      for (int y = 0; y < out->height; ++y) {
-        std::memcpy(static_cast<uint8_t*>(image->pixels) + y * image->pitch, out->dots + row * static_cast<size_t>(y),
-                    row);
-      }
+      g_last_shared = shared;
+      g_last_size = size;
+      return image;
     }
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
     error = picture_too_large(out->width, out->height);

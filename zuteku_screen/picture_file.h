@@ -22,7 +22,9 @@ bool read_picture_file(const char* path, std::string& bytes, std::string& error)
 // large (see picture_header.h), damaged or of no known format gives nullptr
 // and the reason in `error`; so does a decoder that crashes, or takes more
 // than 30 s of processor time. Nothing is printed. The picture comes back
-// as 8-bit RGBA (a palette's transparent entry as alpha 0).
+// as 8-bit RGBA, or as indices into a palette (with its transparent entry
+// as the colour key) for a picture of up to 256 colours; its dots stay
+// valid until decode_picture is called again.
 SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::string& error);
 
 // The picture file at path, read and decoded; refuses the command when it

@@ -26,6 +26,9 @@ SdlImage open_libraries() {
   find(library, "SDL_SetError", s.SDL_SetError);
   find(library, "SDL_ConvertSurfaceFormat", s.SDL_ConvertSurfaceFormat);
   find(library, "SDL_CreateRGBSurfaceWithFormat", s.SDL_CreateRGBSurfaceWithFormat);
+  find(library, "SDL_CreateRGBSurfaceWithFormatFrom", s.SDL_CreateRGBSurfaceWithFormatFrom);
+  find(library, "SDL_SetPaletteColors", s.SDL_SetPaletteColors);
+  find(library, "SDL_SetColorKey", s.SDL_SetColorKey);
   find(library, "SDL_FreeSurface", s.SDL_FreeSurface);
   find(library, "SDL_GetColorKey", s.SDL_GetColorKey);
   find(library, "SDL_LockSurface", s.SDL_LockSurface);

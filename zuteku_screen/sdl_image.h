@@ -15,6 +15,9 @@ struct SdlImage {
   decltype(&::SDL_SetError) SDL_SetError;
   decltype(&::SDL_ConvertSurfaceFormat) SDL_ConvertSurfaceFormat;
   decltype(&::SDL_CreateRGBSurfaceWithFormat) SDL_CreateRGBSurfaceWithFormat;
+  decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) SDL_CreateRGBSurfaceWithFormatFrom;
+  decltype(&::SDL_SetPaletteColors) SDL_SetPaletteColors;
+  decltype(&::SDL_SetColorKey) SDL_SetColorKey;
   decltype(&::SDL_FreeSurface) SDL_FreeSurface;
   decltype(&::SDL_GetColorKey) SDL_GetColorKey;
   decltype(&::SDL_LockSurface) SDL_LockSurface;
