@@ -86,7 +86,7 @@ void bound_the_decoding() {
 }
 
 // The decoding process: SDL2_image's decoder on the bytes, the dots copied
-// out as RGBA. It ends by _exit, so nothing of the parent's runs twice.
+// out (see Decoded). It ends by _exit, so nothing of the parent's runs twice.
 [[noreturn]] void decode_in_child(const std::string& bytes, const char* type, Decoded* out, size_t room) {
   // The decoders' own messages (libpng writes two to four lines for a
   // damaged file) go nowhere: the reason is given once, by the parent.
