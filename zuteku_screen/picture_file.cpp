@@ -124,7 +124,18 @@ void bound_the_decoding() {
     std::memcpy(out->palette, palette->colors, sizeof(SDL_Color) * static_cast<size_t>(out->colours));
     Uint32 key = 0;
     out->key = sdl.SDL_GetColorKey(image, &key) == 0 ? static_cast<int>(key) : -1;
+  } else if (!sdl.SDL_HasColorKey(image)) {
+    // Straight into the shared memory.
+    sdl.SDL_LockSurface(image);
+    if (sdl.SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch,
+                              SDL_PIXELFORMAT_RGBA32, out->dots, image->w * 4) != 0) {
+      std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
+      ::_exit(1);
+    }
+    out->done = 1;
+    ::_exit(0);
   } else {
+    // Its transparent colour becomes alpha 0 on the way.
     dots = sdl.SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
     if (dots == nullptr) {
       std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());

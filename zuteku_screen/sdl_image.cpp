@@ -31,6 +31,8 @@ SdlImage open_libraries() {
   find(library, "SDL_SetColorKey", s.SDL_SetColorKey);
   find(library, "SDL_FreeSurface", s.SDL_FreeSurface);
   find(library, "SDL_GetColorKey", s.SDL_GetColorKey);
+  find(library, "SDL_HasColorKey", s.SDL_HasColorKey);
+  find(library, "SDL_ConvertPixels", s.SDL_ConvertPixels);
   find(library, "SDL_LockSurface", s.SDL_LockSurface);
   find(library, "SDL_UnlockSurface", s.SDL_UnlockSurface);
   find(library, "SDL_AllocRW", s.SDL_AllocRW);
