@@ -202,21 +202,34 @@ void parse_line(const std::string& line, int number, std::bitset<128>& hold, std
 }  // namespace
 
 bool parse_script(const std::string& text, std::vector<ScriptItem>& items, std::string& error) {
-  std::vector<ScriptItem> parsed;
-  std::bitset<128> hold;
+  const size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  // The bounds first, before any item is made: a script past them costs no
+  // more than its reading.
   int number = 0;
-  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (size_t pos = start; pos < text.size(); ++number) {
+    const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const size_t end = nl != nullptr ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+    const char* bound = nullptr;
+    if (end - pos > kScriptLineMaxBytes) bound = "the line is longer than 1 MB";
+    else if (end > kScriptMaxBytes) bound = "the script goes on past 64 MB";
+    if (bound != nullptr) {
+      error = "script line " + std::to_string(number + 1) + ": " + bound;
+      return false;
+    }
+    pos = end + 1;
+  }
+  static_assert(kScriptLineMaxBytes == 1u << 20 && kScriptMaxBytes == 64u << 20, "the messages name the bounds");
+
+  std::vector<ScriptItem> parsed;
+  parsed.reserve(static_cast<size_t>(number));  // at most one item a line, made once
+  std::bitset<128> hold;
+  number = 0;
+  size_t pos = start;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     ++number;
     try {
-      if (end - pos > kScriptLineMaxBytes) {
-        throw LineError{"the line is longer than " + std::to_string(kScriptLineMaxBytes >> 20) + " MB"};
-      }
-      if (end > kScriptMaxBytes) {
-        throw LineError{"the script goes on past " + std::to_string(kScriptMaxBytes >> 20) + " MB"};
-      }
       std::string line = text.substr(pos, end - pos);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       parse_line(line, number, hold, parsed);

@@ -238,8 +238,9 @@ bool ScreenFile::open(const std::string& path, std::string& error) {
   }
   // A file made sparse elsewhere (or by an older version of this program)
   // gets its blocks now, or is not used: on a full disk it would fail at the
-  // first dot.
-  if (const int err = reserve_blocks(fd); err != 0 && err != EOPNOTSUPP) {
+  // first dot. A file that has them all is not touched.
+  const bool sparse = static_cast<long long>(st.st_blocks) * 512 < kScreenFileBytes;
+  if (const int err = sparse ? reserve_blocks(fd) : 0; err != 0 && err != EOPNOTSUPP) {
     ::close(fd);
     return fail("its blocks cannot be reserved (" + why(err) + ")");
   }

@@ -86,9 +86,10 @@ int command_load(int argc, char** argv) {
 
   SDL_Surface* image = load_picture(image_path);
   // A picture of up to 256 colours is taken through its palette (each entry
-  // worked out once); any other is converted to 8-bit RGBA first.
+  // worked out once); any other is converted to 8-bit RGBA first (which
+  // load_picture gives already).
   const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
-  if (palette == nullptr) {
+  if (palette == nullptr && image->format->format != SDL_PIXELFORMAT_RGBA32) {
     SDL_Surface* converted = sdl_image().SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
     sdl_image().SDL_FreeSurface(image);
     if (converted == nullptr) refuse("cannot convert the picture %s: %s", image_path, sdl_image().SDL_GetError());

@@ -1,9 +1,12 @@
-// Picture files in: read whole, checked, decoded quietly.
+// Picture files in: read whole, checked, decoded in a process of their own.
 #include "zuteku_screen/picture_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,67 +16,141 @@
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/picture_header.h"
 
-namespace {
-
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+#define ZUTEKU_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define ZUTEKU_ASAN 1
+#endif
+#endif
+#if defined(ZUTEKU_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+#if defined(ZUTEKU_ASAN)
 constexpr bool kAddressSanitizer = true;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
-// Address space a decoder may take beyond what the process has: enough for
-// the largest picture that is decoded (64 million dots of four bytes, and a
-// converted copy) and the decoder's own tables.
+// Address space the decoding process may take beyond what it has at the
+// start: enough for the largest picture that is decoded (64 million dots of
+// four bytes, and a converted copy) and the decoder's own tables.
 constexpr uint64_t kDecodeBudget = uint64_t{1536} << 20;
+// Processor time it may take.
+constexpr rlim_t kDecodeSeconds = 30;
 
-// While it lives, the decoders' messages go nowhere (libpng writes two to
-// four lines of its own for a damaged file; the reason is given once, by
-// the caller) and their memory is bounded: formats whose size is not read
-// beforehand cannot ask for gigabytes. The address sanitizer reserves far
-// more address space than that, so under it only the size checks guard.
-class QuietDecoding {
- public:
-  QuietDecoding() {
-    std::fflush(stderr);
-    saved_stderr_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_stderr_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-    if (kAddressSanitizer || ::getrlimit(RLIMIT_AS, &saved_limit_) != 0) return;
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    if (pages <= 0) return;
-    struct rlimit bounded = saved_limit_;
-    const uint64_t want = static_cast<uint64_t>(pages) * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + kDecodeBudget;
-    if (bounded.rlim_cur != RLIM_INFINITY && bounded.rlim_cur <= want) return;
-    bounded.rlim_cur = want;
-    limited_ = ::setrlimit(RLIMIT_AS, &bounded) == 0;
-  }
-  ~QuietDecoding() {
-    if (limited_) ::setrlimit(RLIMIT_AS, &saved_limit_);
-    std::fflush(stderr);
-    if (saved_stderr_ >= 0) {
-      ::dup2(saved_stderr_, STDERR_FILENO);
-      ::close(saved_stderr_);
-    }
-  }
-  QuietDecoding(const QuietDecoding&) = delete;
-  QuietDecoding& operator=(const QuietDecoding&) = delete;
-
- private:
-  int saved_stderr_ = -1;
-  struct rlimit saved_limit_ {};
-  bool limited_ = false;
+// What the decoding process hands back, in memory shared with it: the
+// outcome, the reason of a refusal, and the dots, rows one after the other:
+// a picture of up to 256 colours as its palette and an index a dot (as
+// SDL2_image gives it: fewer bytes to hand over), any other as 8-bit RGBA.
+struct Decoded {
+  int done;  // 1 when the dots are there
+  int width, height;
+  int indexed;            // 1: one byte a dot, through palette
+  int colours;            // entries of the palette
+  int key;                // the transparent entry, or -1
+  SDL_Color palette[256];
+  char error[256];
+  uint8_t dots[];  // width * height bytes (indexed) or * 4
 };
+
+// The shared memory of the last picture decoded: its surface's dots live
+// there, so it is given back only when the next picture is decoded.
+void* g_last_shared = nullptr;
+size_t g_last_size = 0;
+
+void bound_the_decoding() {
+  struct rlimit cpu {};
+  if (::getrlimit(RLIMIT_CPU, &cpu) == 0 && (cpu.rlim_cur == RLIM_INFINITY || cpu.rlim_cur > kDecodeSeconds)) {
+    cpu.rlim_cur = kDecodeSeconds;
+    if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_max < kDecodeSeconds) cpu.rlim_cur = cpu.rlim_max;
+    ::setrlimit(RLIMIT_CPU, &cpu);
+  }
+  // The address sanitizer reserves far more address space than this for
+  // itself: under it only the size checks guard the memory.
+  if (kAddressSanitizer) return;
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  struct rlimit as {};
+  if (pages <= 0 || ::getrlimit(RLIMIT_AS, &as) != 0) return;
+  const uint64_t want = static_cast<uint64_t>(pages) * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + kDecodeBudget;
+  if (as.rlim_cur != RLIM_INFINITY && as.rlim_cur <= want) return;
+  as.rlim_cur = want;
+  ::setrlimit(RLIMIT_AS, &as);
+}
+
+// The decoding process: SDL2_image's decoder on the bytes, the dots copied
+// out (see Decoded). It ends by _exit, so nothing of the parent's runs twice.
+[[noreturn]] void decode_in_child(const std::string& bytes, const char* type, Decoded* out, size_t room) {
+  // The decoders' own messages (libpng writes two to four lines for a
+  // damaged file) go nowhere: the reason is given once, by the parent.
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) ::dup2(null, STDERR_FILENO);
+  // A decoder that crashes just ends this process: no core file, and no
+  // handler of the parent's (a sanitizer's or a fuzzer's) reports it as a
+  // fault of the program.
+  const struct rlimit no_core = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(sig, SIG_DFL);
+#if defined(ZUTEKU_ASAN)
+  __sanitizer_set_death_callback(nullptr);
+#endif
+  bound_the_decoding();
+  const SdlImage& sdl = sdl_image();
+  SDL_RWops* rw = sdl.SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* image = rw != nullptr ? sdl.IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+  if (image == nullptr) {
+    std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
+    ::_exit(1);
+  }
+  out->width = image->w;
+  out->height = image->h;
+  const uint64_t need = static_cast<uint64_t>(image->w) * static_cast<uint64_t>(image->h) * 4;
+  if (image->w > kPictureMaxSide || image->h > kPictureMaxSide ||
+      static_cast<long>(image->w) * image->h > kPictureMaxDots || need > room) {
+    ::_exit(2);
+  }
+  const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
+  SDL_Surface* dots = image;
+  if (palette != nullptr) {
+    out->indexed = 1;
+    out->colours = palette->ncolors < 256 ? palette->ncolors : 256;
+    std::memcpy(out->palette, palette->colors, sizeof(SDL_Color) * static_cast<size_t>(out->colours));
+    Uint32 key = 0;
+    out->key = sdl.SDL_GetColorKey(image, &key) == 0 ? static_cast<int>(key) : -1;
+  } else if (!sdl.SDL_HasColorKey(image)) {
+    // Straight into the shared memory.
+    sdl.SDL_LockSurface(image);
+    if (sdl.SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch,
+                              SDL_PIXELFORMAT_RGBA32, out->dots, image->w * 4) != 0) {
+      std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
+      ::_exit(1);
+    }
+    out->done = 1;
+    ::_exit(0);
+  } else {
+    // Its transparent colour becomes alpha 0 on the way.
+    dots = sdl.SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    if (dots == nullptr) {
+      std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
+      ::_exit(1);
+    }
+  }
+  sdl.SDL_LockSurface(dots);
+  const size_t row = static_cast<size_t>(dots->w) * (out->indexed ? 1 : 4);
+  for (int y = 0; y < dots->h; ++y) {
+    std::memcpy(out->dots + row * static_cast<size_t>(y), static_cast<const uint8_t*>(dots->pixels) + y * dots->pitch,
+                row);
+  }
+  out->done = 1;
+  ::_exit(0);
+}
 
 }  // namespace
 
@@ -120,24 +197,69 @@ SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::str
     error = header.problem;
     return nullptr;
   }
-  const SdlImage& sdl = sdl_image();
+  if (header.format != nullptr) type = header.format;
+
+  // The decoders run in a process of their own, bounded in memory and time:
+  // one that crashes on a damaged file (SDL2_image's GIF decoder does on
+  // some), loops, or believes a size in a format whose headers are not read
+  // here, costs that process only, and the picture is refused.
+  const SdlImage& sdl = sdl_image();  // opened here, not in each child
+  const uint64_t dots = header.format != nullptr ? static_cast<uint64_t>(header.width) * header.height
+                                                 : static_cast<uint64_t>(kPictureMaxDots);
+  const size_t room = static_cast<size_t>(dots * 4);
+  const size_t size = sizeof(Decoded) + room;
+  if (g_last_shared != nullptr) ::munmap(g_last_shared, g_last_size);
+  g_last_shared = nullptr;
+  void* shared = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (shared == MAP_FAILED) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  auto* out = static_cast<Decoded*>(shared);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    error = std::strerror(errno);
+    ::munmap(shared, size);
+    return nullptr;
+  }
+  if (pid == 0) decode_in_child(bytes, type, out, room);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+
   SDL_Surface* image = nullptr;
-  {
-    QuietDecoding quiet;
-    SDL_RWops* rw = sdl.SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw != nullptr) image = sdl.IMG_LoadTyped_RW(rw, 1, header.format != nullptr ? header.format : type);
-  }
-  if (image == nullptr) {
-    error = sdl.SDL_GetError();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && out->done == 1) {
+    // A surface over the shared dots themselves: nothing is copied again.
+    const int depth = out->indexed ? 8 : 32;
+    image = sdl.SDL_CreateRGBSurfaceWithFormatFrom(out->dots, out->width, out->height, depth,
+                                                   out->width * (depth / 8),
+                                                   out->indexed ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_RGBA32);
+    if (image != nullptr && out->indexed) {
+      if (sdl.SDL_SetPaletteColors(image->format->palette, out->palette, 0, out->colours) != 0 ||
+          (out->key >= 0 && sdl.SDL_SetColorKey(image, SDL_TRUE, static_cast<Uint32>(out->key)) != 0)) {
+        sdl.SDL_FreeSurface(image);
+        image = nullptr;
+      }
+    }
+    if (image == nullptr) {
+      error = sdl.SDL_GetError();
+    } else {
+      g_last_shared = shared;
+      g_last_size = size;
+      return image;
+    }
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
+    error = picture_too_large(out->width, out->height);
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
+    error.assign(out->error, strnlen(out->error, sizeof out->error));
     if (error.empty() || error == "Unsupported image format") error = "it is not a picture of a known format";
-    return nullptr;
+  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+    error = "decoding it takes more than " + std::to_string(kDecodeSeconds) + " s";
+  } else {
+    error = "it is damaged (its decoder failed on it)";
   }
-  if (image->w > kPictureMaxSide || image->h > kPictureMaxSide ||
-      static_cast<long>(image->w) * image->h > kPictureMaxDots) {
-    error = picture_too_large(image->w, image->h);
-    sdl.SDL_FreeSurface(image);
-    return nullptr;
-  }
+  ::munmap(shared, size);
   return image;
 }
 

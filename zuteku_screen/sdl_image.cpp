@@ -26,8 +26,13 @@ SdlImage open_libraries() {
   find(library, "SDL_SetError", s.SDL_SetError);
   find(library, "SDL_ConvertSurfaceFormat", s.SDL_ConvertSurfaceFormat);
   find(library, "SDL_CreateRGBSurfaceWithFormat", s.SDL_CreateRGBSurfaceWithFormat);
+  find(library, "SDL_CreateRGBSurfaceWithFormatFrom", s.SDL_CreateRGBSurfaceWithFormatFrom);
+  find(library, "SDL_SetPaletteColors", s.SDL_SetPaletteColors);
+  find(library, "SDL_SetColorKey", s.SDL_SetColorKey);
   find(library, "SDL_FreeSurface", s.SDL_FreeSurface);
   find(library, "SDL_GetColorKey", s.SDL_GetColorKey);
+  find(library, "SDL_HasColorKey", s.SDL_HasColorKey);
+  find(library, "SDL_ConvertPixels", s.SDL_ConvertPixels);
   find(library, "SDL_LockSurface", s.SDL_LockSurface);
   find(library, "SDL_UnlockSurface", s.SDL_UnlockSurface);
   find(library, "SDL_AllocRW", s.SDL_AllocRW);

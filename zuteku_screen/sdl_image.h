@@ -15,8 +15,13 @@ struct SdlImage {
   decltype(&::SDL_SetError) SDL_SetError;
   decltype(&::SDL_ConvertSurfaceFormat) SDL_ConvertSurfaceFormat;
   decltype(&::SDL_CreateRGBSurfaceWithFormat) SDL_CreateRGBSurfaceWithFormat;
+  decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) SDL_CreateRGBSurfaceWithFormatFrom;
+  decltype(&::SDL_SetPaletteColors) SDL_SetPaletteColors;
+  decltype(&::SDL_SetColorKey) SDL_SetColorKey;
   decltype(&::SDL_FreeSurface) SDL_FreeSurface;
   decltype(&::SDL_GetColorKey) SDL_GetColorKey;
+  decltype(&::SDL_HasColorKey) SDL_HasColorKey;
+  decltype(&::SDL_ConvertPixels) SDL_ConvertPixels;
   decltype(&::SDL_LockSurface) SDL_LockSurface;
   decltype(&::SDL_UnlockSurface) SDL_UnlockSurface;
   decltype(&::SDL_AllocRW) SDL_AllocRW;

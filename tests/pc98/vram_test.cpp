@@ -274,16 +274,21 @@ TEST(ScreenFile, AFileCutShortWhileMappedEndsTheRunWithOneLine) {
                      ": it was cut short by another program while in use (or the disk is full); the run ends\n");
 }
 
-// A bus error elsewhere is not taken for one of the screen file.
+// A bus error elsewhere is not taken for one of the screen file: it ends
+// the process as a bus error does (under the address sanitizer, with its
+// report), without the screen file's line.
 TEST(ScreenFile, OtherBusErrorsAreLeftAlone) {
   TempDir dir;
   ScreenFile s;
   std::string error;
   ASSERT_TRUE(s.open(dir.file("s.pc98"), error)) << error;
+  int err_pipe[2];
+  ASSERT_EQ(pipe(err_pipe), 0);
   std::fflush(nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    dup2(err_pipe[1], STDERR_FILENO);
     const struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     const std::string other = dir.file("other");
@@ -294,9 +299,19 @@ TEST(ScreenFile, OtherBusErrorsAreLeftAlone) {
     p[0] = 1;
     _exit(22);
   }
+  close(err_pipe[1]);
+  std::string err;
+  char buf[512];
+  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
+  close(err_pipe[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(err.find("screen file"), std::string::npos) << err;
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_NE(err.find("BUS"), std::string::npos) << err;
+#else
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << status;
+#endif
 }
 
 TEST(ScreenFile, TwoMappingsOfOneFileSeeEachOthersWrites) {

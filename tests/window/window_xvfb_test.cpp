@@ -404,7 +404,7 @@ TEST_F(WindowUnderXvfb, ShowsTheMenuSeesShortClicksAndEndsWhenClosed) {
   ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
   app_ = -1;
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_.file("err.txt"));
   const std::string out = read_file(dir_.file("out.txt"));
   EXPECT_NE(out.find("(300,250)-"), std::string::npos) << out;
   EXPECT_NE(out.find("マウスで領域を指定して下さい。"), std::string::npos) << out;

@@ -176,6 +176,12 @@ TEST(ScreenLoadRefused, DamagedPicturesAreNotHalfDecoded) {
       {"nopalette.bmp", no_palette},
       {"cut.bmp", tiny_bmp().substr(0, 80)},
       {"cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3)},
+      // Whole in its structure, but its compressed data makes SDL2_image's
+      // GIF decoder crash: the crash is the decoding process's, not ours.
+      {"crash.gif", std::string("GIF89a\x08\x00\x08\x00\xf0\x01\x00\x00\x00\x00\xff\xff\xff"
+                                "!\xf9\x04\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x08\x00\x08\x00\x00"
+                                "\x02\x0d\x84\x19\x11\xca\xba\x87|\x0eNV3m*\x00;",
+                                54)},
   };
   const ScreenImage picture = some_picture();
   for (const Case& c : cases) {
