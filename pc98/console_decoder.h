@@ -51,4 +51,8 @@ class ConsoleDecoder {
 // Returns 0 for other codes, 1 or 2 for the pieces.
 int ruled_piece_width(uint16_t sjis);
 
+// ANSI colour number 0..7 (bit 0 red, bit 1 green, bit 2 blue) to the text
+// attribute's colour bits (bit 0 blue, bit 1 red, bit 2 green).
+uint8_t colour_bits(int ansi);
+
 }  // namespace pc98

@@ -2,10 +2,14 @@
 // user's shell ($SHELL, else /bin/sh) on a pseudo-terminal of 80 x 25 and
 // shows it on the text screen until it exits.
 //
-// The shell's output (UTF-8) reaches the console as Shift-JIS through
-// ShellOutput (pc98/shell_output.h). Its input is the machine's keyboard: in the window, the keys
-// typed; under a script, the script's typed lines, one at a time whenever the
-// shell waits for input, and when the script has no more, the end of input.
+// The terminal is ShellTerminal (pc98/shell_terminal.h), whose screen is
+// copied onto the text screen after each piece of output. The shell's input
+// is the machine's keyboard: in the window, the keys typed; under a script,
+// the script's typed lines, one at a time whenever the shell waits for
+// input, and when the script has no more, the end of input.
+//
+// However the program ends while a shell runs (the window closed, exit
+// anywhere), the machine's end ends the shell too: end_running_shell.
 #include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,7 +30,8 @@
 
 #include "pc98/conio.h"
 #include "pc98/machine.h"
-#include "pc98/shell_output.h"
+#include "pc98/pty_shell.h"
+#include "pc98/shell_terminal.h"
 #include "pc98/sjis.h"
 #include "pc98/text_screen.h"
 
@@ -35,33 +40,11 @@ extern char** environ;
 namespace pc98 {
 namespace {
 
+class ShellSession;
+ShellSession* g_running = nullptr;  // the shell that runs now, for the machine's end
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// Keys from the machine's keyboard (Shift-JIS bytes) as the shell's input.
-class ShellInput {
- public:
-  void key(uint8_t b, std::string& out) {
-    if (lead_ >= 0) {
-      const uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
-      lead_ = -1;
-      out += sjis_char_to_utf8(code);
-      return;
-    }
-    if (sjis_is_lead(b)) {
-      lead_ = b;
-      return;
-    }
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      return;
-    }
-    out += sjis_char_to_utf8(b);  // half-width katakana
-  }
-
- private:
-  int lead_ = -1;
-};
 
 // The terminal the shell starts with: a cooked line discipline whose erase
 // key is the machine's backspace (0x08).
@@ -89,8 +72,8 @@ termios shell_termios() {
   return t;
 }
 
-// The environment of the shell: ours, with a terminal type whose sequences
-// the console understands.
+// The environment of the shell: ours, with the terminal type whose
+// description promises no more than the terminal does.
 std::vector<std::string> shell_environment() {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -106,7 +89,32 @@ class ShellSession {
  public:
   explicit ShellSession(Machine& m) : m_(m) {}
   ~ShellSession() {
-    if (master_ >= 0) ::close(master_);
+    end_now();
+    if (g_running == this) g_running = nullptr;
+  }
+  ShellSession(const ShellSession&) = delete;
+  ShellSession& operator=(const ShellSession&) = delete;
+
+  // Ends the shell at once, as the program ends: its terminal is closed
+  // (the hang-up), the shell's process group and the terminal's foreground
+  // group are sent SIGHUP, and whatever of them is left after two seconds
+  // is killed. Only calls that are safe in a signal handler.
+  void end_now() {
+    if (pid_ <= 0 || exited_) {
+      close_terminal();
+      return;
+    }
+    const pid_t foreground = master_ >= 0 ? ::tcgetpgrp(master_) : -1;
+    close_terminal();
+    signal_groups(SIGHUP, foreground);
+    signal_groups(SIGCONT, foreground);  // a stopped job takes the hang-up only when it goes on
+    for (int waited_ms = 0; waited_ms < 2000; waited_ms += 10) {
+      check_exit();
+      if (exited_ && (foreground <= 0 || foreground == pid_ || ::kill(-foreground, 0) != 0)) return;
+      ::usleep(10 * 1000);
+    }
+    signal_groups(SIGKILL, foreground);
+    if (!exited_) reap_blocking();
   }
 
   // Starts the shell. False when it cannot be started (no terminal, no
@@ -171,6 +179,7 @@ class ShellSession {
   // Runs until the shell exits; its exit status.
   int run() {
     const bool scripted = std::strcmp(m_.backend->name(), "headless") == 0;
+    g_running = this;
     last_output_ = Clock::now();
     while (!exited_) {
       pump_output(10);
@@ -186,6 +195,7 @@ class ShellSession {
       }
     }
     pump_output(0);
+    g_running = nullptr;
     if (WIFEXITED(status_)) return WEXITSTATUS(status_);
     if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
     return -1;
@@ -204,18 +214,29 @@ class ShellSession {
     for (;;) {
       const ssize_t n = ::read(master_, buf, sizeof buf);
       if (n > 0) {
-        const std::string out = output_.feed(buf, static_cast<size_t>(n));
-        if (!out.empty()) m_.console_write(out.data(), out.size());
+        terminal_.feed(buf, static_cast<size_t>(n));
+        shown_ = false;
         last_output_ = Clock::now();
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) return;
+      if (n < 0 && errno == EAGAIN) break;
       // EIO: nobody has the terminal open any more.
       hung_up_ = true;
       hung_up_at_ = Clock::now();
-      return;
+      break;
     }
+    show();
+  }
+
+  // The terminal's screen onto the text screen, and the backend told (the
+  // window draws it).
+  void show() {
+    if (shown_) return;
+    shown_ = true;
+    terminal_.show(m_.text);
+    if (m_.backend) m_.backend->console_output(m_, "", 0);
+    pending_ += terminal_.take_input();  // answers to what the output asked
   }
 
   void check_exit() {
@@ -243,8 +264,18 @@ class ShellSession {
     int x = 0, y = 0;
     bool left = false, right = false;
     m_.mouse.poll(m_.events, x, y, left, right);
+    // Keys without a byte (the cursor keys, ROLL UP...) in their place among
+    // the typed ones.
+    for (uint8_t b; m_.keyboard.take(b);) terminal_.key_byte(b);
+    for (const InputEvent& e : m_.events) {
+      if (e.type == InputEvent::Type::KeyByte) terminal_.key_byte(e.byte);
+      if (e.type == InputEvent::Type::KeyDown) terminal_.special_key(static_cast<KeyCode>(e.key));
+    }
     m_.drain_key_events();
-    for (uint8_t b; m_.keyboard.take(b);) input_.key(b, pending_);
+    for (uint8_t b; m_.keyboard.take(b);) {
+      // taken above, in order
+    }
+    pending_ += terminal_.take_input();
   }
 
   // Whether the shell itself is in the foreground of its terminal, asleep,
@@ -312,15 +343,28 @@ class ShellSession {
   // Hang-up after a second, kill after two.
   void end_stubborn_shell(Clock::time_point since) {
     const auto waited = Clock::now() - since;
+    const pid_t foreground = hung_up_ ? -1 : ::tcgetpgrp(master_);
     if (waited >= milliseconds(2000) && !killed_) {
-      ::kill(-pid_, SIGKILL);
-      ::kill(pid_, SIGKILL);
+      signal_groups(SIGKILL, foreground);
       killed_ = true;
     } else if (waited >= milliseconds(1000) && !hup_sent_) {
-      ::kill(-pid_, SIGHUP);
-      ::kill(pid_, SIGHUP);
+      signal_groups(SIGHUP, foreground);
       hup_sent_ = true;
     }
+  }
+
+  // The shell's process group (the shell itself, should it have left it)
+  // and the terminal's foreground group, where a job runs.
+  void signal_groups(int sig, pid_t foreground) {
+    ::kill(-pid_, sig);
+    ::kill(pid_, sig);
+    if (foreground > 0 && foreground != pid_) ::kill(-foreground, sig);
+  }
+
+  void close_terminal() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    hung_up_ = true;
   }
 
   // The next typed line of the script (or keys up to Enter), without its
@@ -386,12 +430,17 @@ class ShellSession {
   Clock::time_point last_eof_{};
   Clock::time_point input_closed_at_{};
   Clock::time_point hung_up_at_{};
-  ShellOutput output_;
-  ShellInput input_;
+  bool shown_ = true;  // the text screen shows the terminal as it is
+  ShellTerminal terminal_;
   std::string pending_;  // bytes for the shell not yet written
 };
 
 }  // namespace
+
+void end_running_shell() {
+  if (g_running != nullptr) g_running->end_now();
+}
+
 }  // namespace pc98
 
 int system_command(const char* command) {
