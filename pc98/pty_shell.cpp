@@ -96,24 +96,27 @@ class ShellSession {
   ShellSession& operator=(const ShellSession&) = delete;
 
   // Ends the shell at once, as the program ends: its terminal is closed
-  // (the hang-up), the shell's process group and the terminal's foreground
-  // group are sent SIGHUP, and whatever of them is left after two seconds
-  // is killed. Only calls that are safe in a signal handler.
+  // (the hang-up), the shell's process group and the job last seen in the
+  // terminal's foreground are sent SIGHUP, and whatever of them is left
+  // after two seconds is killed. Only calls that are safe in a signal
+  // handler.
   void end_now() {
-    if (pid_ <= 0 || exited_) {
-      close_terminal();
-      return;
-    }
-    const pid_t foreground = master_ >= 0 ? ::tcgetpgrp(master_) : -1;
+    if (pid_ <= 0) return;
+    note_foreground();
+    const pid_t job = foreground_ != pid_ ? foreground_ : -1;
     close_terminal();
-    signal_groups(SIGHUP, foreground);
-    signal_groups(SIGCONT, foreground);  // a stopped job takes the hang-up only when it goes on
-    for (int waited_ms = 0; waited_ms < 2000; waited_ms += 10) {
+    auto left = [&] {
       check_exit();
-      if (exited_ && (foreground <= 0 || foreground == pid_ || ::kill(-foreground, 0) != 0)) return;
+      return !exited_ || (job > 0 && ::kill(-job, 0) == 0);
+    };
+    if (!left()) return;
+    signal_groups(SIGHUP, job);
+    signal_groups(SIGCONT, job);  // a stopped job takes the hang-up only when it goes on
+    for (int waited_ms = 0; waited_ms < 2000; waited_ms += 10) {
+      if (!left()) return;
       ::usleep(10 * 1000);
     }
-    signal_groups(SIGKILL, foreground);
+    signal_groups(SIGKILL, job);
     if (!exited_) reap_blocking();
   }
 
@@ -182,6 +185,7 @@ class ShellSession {
     g_running = this;
     last_output_ = Clock::now();
     while (!exited_) {
+      note_foreground();
       pump_output(10);
       check_exit();
       if (exited_) break;
@@ -343,22 +347,30 @@ class ShellSession {
   // Hang-up after a second, kill after two.
   void end_stubborn_shell(Clock::time_point since) {
     const auto waited = Clock::now() - since;
-    const pid_t foreground = hung_up_ ? -1 : ::tcgetpgrp(master_);
+    const pid_t job = foreground_ != pid_ ? foreground_ : -1;
     if (waited >= milliseconds(2000) && !killed_) {
-      signal_groups(SIGKILL, foreground);
+      signal_groups(SIGKILL, job);
       killed_ = true;
     } else if (waited >= milliseconds(1000) && !hup_sent_) {
-      signal_groups(SIGHUP, foreground);
+      signal_groups(SIGHUP, job);
       hup_sent_ = true;
     }
   }
 
-  // The shell's process group (the shell itself, should it have left it)
-  // and the terminal's foreground group, where a job runs.
-  void signal_groups(int sig, pid_t foreground) {
+  // The shell's process group (and the shell itself, should it have left
+  // it), and the process group of a job.
+  void signal_groups(int sig, pid_t job) {
+    if (!exited_) ::kill(pid_, sig);
     ::kill(-pid_, sig);
-    ::kill(pid_, sig);
-    if (foreground > 0 && foreground != pid_) ::kill(-foreground, sig);
+    if (job > 0 && job != pid_) ::kill(-job, sig);
+  }
+
+  // The process group in the terminal's foreground, while it has one: the
+  // shell, or the job it runs.
+  void note_foreground() {
+    if (master_ < 0 || hung_up_) return;
+    const pid_t fg = ::tcgetpgrp(master_);
+    if (fg > 0) foreground_ = fg;
   }
 
   void close_terminal() {
@@ -420,6 +432,7 @@ class ShellSession {
   Machine& m_;
   int master_ = -1;
   pid_t pid_ = -1;
+  pid_t foreground_ = -1;  // the terminal's foreground group when last seen
   int status_ = 0;
   bool exited_ = false;
   bool hung_up_ = false;

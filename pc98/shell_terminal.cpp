@@ -38,8 +38,10 @@ uint32_t nearest_in_sjis(uint32_t cp) {
     case 0x23BB:
     case 0x23BC:
     case 0x23BD: return 0x2500;  // ─
-    case 0x2264: return 0x2266;  // ≤ as ≦
-    case 0x2265: return 0x2267;  // ≥ as ≧
+    case 0x2264:                 // ≤
+    case 0x2A7D: return 0x2266;  // ⩽ as ≦
+    case 0x2265:                 // ≥
+    case 0x2A7E: return 0x2267;  // ⩾ as ≧
     case 0x00A3: return 0xFFE1;  // £ as ￡
     case 0x00B7: return 0x30FB;  // · as ・
     case 0x2592: return 0x25A0;  // ▒ as ■
