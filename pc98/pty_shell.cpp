@@ -268,17 +268,19 @@ class ShellSession {
     int x = 0, y = 0;
     bool left = false, right = false;
     m_.mouse.poll(m_.events, x, y, left, right);
-    // Keys without a byte (the cursor keys, ROLL UP...) in their place among
-    // the typed ones.
+    // The typed bytes, and in their places among them the keys that have
+    // none (the cursor keys, ROLL UP, CTRL with a letter...).
     for (uint8_t b; m_.keyboard.take(b);) terminal_.key_byte(b);
+    bool ctrl = m_.keyboard.held.test(kKeyCtrl);
     for (const InputEvent& e : m_.events) {
       if (e.type == InputEvent::Type::KeyByte) terminal_.key_byte(e.byte);
-      if (e.type == InputEvent::Type::KeyDown) terminal_.special_key(static_cast<KeyCode>(e.key));
+      if (e.type == InputEvent::Type::KeyDown && e.key == kKeyCtrl) ctrl = true;
+      if (e.type == InputEvent::Type::KeyUp && e.key == kKeyCtrl) ctrl = false;
+      if (e.type == InputEvent::Type::KeyDown) terminal_.key_down(static_cast<KeyCode>(e.key), ctrl);
     }
+    // The held keys follow the events; the bytes were taken in order above.
     m_.drain_key_events();
-    for (uint8_t b; m_.keyboard.take(b);) {
-      // taken above, in order
-    }
+    m_.keyboard.buffer.clear();
     pending_ += terminal_.take_input();
   }
 

@@ -188,10 +188,17 @@ void ShellTerminal::key_byte(uint8_t b) {
   input_ += sjis_char_to_utf8(b);  // half-width katakana
 }
 
-bool ShellTerminal::special_key(KeyCode k) {
+bool ShellTerminal::key_down(KeyCode k, bool ctrl) {
+  if (ctrl) {
+    for (uint8_t letter = 'a'; letter <= 'z'; ++letter) {
+      if (key_for_char(letter) != k) continue;
+      input_.push_back(static_cast<char>(letter & 0x1F));
+      return true;
+    }
+  }
   const VTermKey key = vterm_key(k);
   if (key == VTERM_KEY_NONE) return false;
-  vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
+  vterm_keyboard_key(vt_, key, ctrl ? VTERM_MOD_CTRL : VTERM_MOD_NONE);
   return true;
 }
 

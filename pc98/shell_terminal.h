@@ -41,8 +41,12 @@ class ShellTerminal {
   // A key typed on the machine's keyboard: a Shift-JIS byte (two-byte
   // characters come as their two bytes).
   void key_byte(uint8_t b);
-  // A key that has no byte. False for keys the terminal has no sequence for.
-  bool special_key(KeyCode k);
+  // A key pressed, as the window reports it: the keys without a byte of
+  // their own (the cursor keys, INS, DEL, ROLL UP and ROLL DOWN) as the
+  // sequences the terminal's modes call for, and with CTRL held the letters
+  // as their control characters (CTRL+C the interrupt). False for the other
+  // keys, whose bytes come as typed characters if they have any.
+  bool key_down(KeyCode k, bool ctrl);
 
   // The bytes for the shell gathered so far (typed keys, answers to the
   // shell's queries such as the cursor position), taken away.

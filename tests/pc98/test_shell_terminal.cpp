@@ -160,13 +160,18 @@ TEST(ShellTerminal, KeysAndAnswersForTheShell) {
   for (int b : {0x6C, 0x73, 0x0D, 0x82, 0xA0, 0xB6, 0x08}) t.key_byte(static_cast<uint8_t>(b));  // l s CR あ ｶ BS
   EXPECT_EQ(t.take_input(), "ls\rあｶ\b");
   EXPECT_EQ(t.take_input(), "");
-  // The cursor keys as the cursor-key mode asks; ROLL UP is the next page.
-  EXPECT_TRUE(t.special_key(kKeyUp));
-  EXPECT_TRUE(t.special_key(kKeyRollUp));
-  EXPECT_EQ(t.take_input(), "\033[A\033[6~");
+  // The cursor keys as the cursor-key mode asks; ROLL UP is the next page;
+  // CTRL with a letter its control character.
+  EXPECT_TRUE(t.key_down(kKeyUp, false));
+  EXPECT_TRUE(t.key_down(kKeyRollUp, false));
+  EXPECT_TRUE(t.key_down(kKeyC, true));
+  EXPECT_TRUE(t.key_down(kKeyZ, true));
+  EXPECT_EQ(t.take_input(), "\033[A\033[6~\x03\x1a");
   t.feed("\033[?1h");
-  EXPECT_TRUE(t.special_key(kKeyLeft));
-  EXPECT_FALSE(t.special_key(kKeyShift));
+  EXPECT_TRUE(t.key_down(kKeyLeft, false));
+  EXPECT_FALSE(t.key_down(kKeyShift, false));
+  EXPECT_FALSE(t.key_down(kKeyC, false));  // its byte comes typed
+  EXPECT_FALSE(t.key_down(kKey1, true));
   EXPECT_EQ(t.take_input(), "\033OD");
   // The cursor position report a program asks for.
   t.feed("\033[3;7H\033[6n");

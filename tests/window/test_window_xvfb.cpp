@@ -429,6 +429,36 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowEndsTheShell) {
   EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
 }
 
+// The keys of the window reach the shell's programs as a terminal sends
+// them: the cursor keys as their sequences, CTRL with a letter as its
+// control character, the others as what they type.
+TEST_F(WindowUnderXvfb, KeysReachTheShellAsATerminalSendsThem) {
+  const std::string shell = dir_.file("keys.sh");
+  const std::string keys = dir_.file("keys.txt");
+  const std::string ready = dir_.file("ready");
+  testing_support::write_file(shell, "#!/bin/sh\nstty raw -echo\n: > '" + ready + "'\ndd bs=1 count=12 2>/dev/null | od -An -tx1 > '" +
+                                         keys + "'.new\nmv '" + keys + "'.new '" + keys + "'\n");
+  chmod(shell.c_str(), 0755);
+  start_program({"SHELL=" + shell});
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "8"});
+  for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the shell did not start";
+  xdotool({"key", "--window", window, "Up", "Left", "ctrl+c", "a", "Next"});
+  std::string got;
+  for (int i = 0; i < 500 && got.empty(); ++i) {
+    got = read_file(keys);
+    if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // ESC [ A, ESC [ D, ^C, a, ESC [ 6 ~ (ROLL UP, the next page)
+  EXPECT_EQ(got, " 1b 5b 41 1b 5b 44 03 61 1b 5b 36 7e\n");
+}
+
 TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
   start_program();
   const std::string window = wait_window();
