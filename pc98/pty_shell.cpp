@@ -112,9 +112,10 @@ class ShellSession {
     if (!left()) return;
     signal_groups(SIGHUP, job);
     signal_groups(SIGCONT, job);  // a stopped job takes the hang-up only when it goes on
+    const timespec tick{0, 10'000'000};
     for (int waited_ms = 0; waited_ms < 2000; waited_ms += 10) {
       if (!left()) return;
-      ::usleep(10 * 1000);
+      ::nanosleep(&tick, nullptr);
     }
     signal_groups(SIGKILL, job);
     if (!exited_) reap_blocking();
@@ -198,7 +199,10 @@ class ShellSession {
         end_stubborn_shell(hung_up_at_);
       }
     }
-    pump_output(0);
+    // What it wrote last (a program left in the background may go on
+    // writing: not for ever).
+    for (int i = 0; i < 16 && pump_output(0); ++i) {
+    }
     g_running = nullptr;
     if (WIFEXITED(status_)) return WEXITSTATUS(status_);
     if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
@@ -206,24 +210,30 @@ class ShellSession {
   }
 
  private:
-  // Output of the shell to the console, waiting up to timeout_ms for some.
-  void pump_output(int timeout_ms) {
+  // Output of the shell onto the text screen, waiting up to timeout_ms for
+  // some. At most 64 KiB at a time, so that keys are still seen while a
+  // program writes without pause (CTRL+C can stop it); true when that much
+  // was read and more may wait.
+  bool pump_output(int timeout_ms) {
     if (hung_up_) {
       if (timeout_ms > 0) ::usleep(static_cast<useconds_t>(timeout_ms) * 1000);
-      return;
+      return false;
     }
     pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, timeout_ms) <= 0) return;
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
     char buf[4096];
-    for (;;) {
+    bool more = true;
+    for (int reads = 0; reads < 16;) {
       const ssize_t n = ::read(master_, buf, sizeof buf);
       if (n > 0) {
         terminal_.feed(buf, static_cast<size_t>(n));
         shown_ = false;
         last_output_ = Clock::now();
+        ++reads;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
+      more = false;
       if (n < 0 && errno == EAGAIN) break;
       // EIO: nobody has the terminal open any more.
       hung_up_ = true;
@@ -231,6 +241,7 @@ class ShellSession {
       break;
     }
     show();
+    return more;
   }
 
   // The terminal's screen onto the text screen, and the backend told (the

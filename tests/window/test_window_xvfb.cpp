@@ -459,6 +459,35 @@ TEST_F(WindowUnderXvfb, KeysReachTheShellAsATerminalSendsThem) {
   EXPECT_EQ(got, " 1b 5b 41 1b 5b 44 03 61 1b 5b 36 7e\n");
 }
 
+// A program that writes without pause still lets the keys through: CTRL+C
+// stops it.
+TEST_F(WindowUnderXvfb, CtrlCStopsAProgramThatWritesWithoutPause) {
+  const std::string shell = dir_.file("yes.sh");
+  const std::string ready = dir_.file("ready");
+  const std::string stopped = dir_.file("stopped");
+  testing_support::write_file(shell, "#!/bin/sh\ntrap 'echo stopped > \"" + stopped + "\"; exit 0' INT\n: > '" + ready +
+                                         "'\nyes\n");
+  chmod(shell.c_str(), 0755);
+  start_program({"SHELL=" + shell});
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "8"});
+  for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the shell did not start";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // yes writing all the while
+  xdotool({"key", "--window", window, "ctrl+c"});
+  for (int i = 0; i < 250 && access(stopped.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(access(stopped.c_str(), F_OK), 0) << "CTRL+C did not reach the program";
+  // The menu comes back.
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
   start_program();
   const std::string window = wait_window();
