@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include "pc98/console_decoder.h"
+#include "pc98/ruled_pieces.h"
 #include "pc98/sjis.h"
 
 namespace pc98 {
@@ -104,7 +105,10 @@ Cell shell_cell(uint32_t cp, int width, uint8_t attr) {
   if (cp < 0x20 || cp == 0x7F) return Cell{CellKind::Single, ' ', attr};
   if (cp < 0x80) return Cell{CellKind::Single, static_cast<uint16_t>(cp), attr};
   cp = nearest_in_sjis(cp);
-  if (cp >= 0x2500 && cp < 0x2500 + 76) return Cell{wide_or_single, ruled_piece_code(static_cast<int>(cp - 0x2500), width == 2), attr};
+  if (cp >= 0x2500 && cp < 0x2500 + kRuledPieceCount) {
+    // The box-drawing characters are the NEC pieces, in the same order.
+    return Cell{wide_or_single, ruled_piece_code(static_cast<int>(cp - 0x2500), width == 2), attr};
+  }
   const std::string sjis = utf8_to_sjis(utf8_of(cp));
   if (sjis.size() == 1 && sjis[0] != '?') {
     // A half-width katakana; one column even where the terminal gave two.

@@ -1,7 +1,7 @@
-// The terminal the shell runs on: libvterm emulates it (what TERM=vt100
-// promises: scroll regions, reverse index, the line-drawing set, insert and
-// delete, attributes), and its screen is copied onto the text screen cell by
-// cell. The shell's UTF-8 becomes Shift-JIS cells, box-drawing characters
+// The terminal the shell runs on: libvterm emulates it (all that TERM=vt100
+// promises, scroll regions, reverse index, the line-drawing set and the
+// attributes, and more), and its screen is copied onto the text screen cell
+// by cell. The shell's UTF-8 becomes Shift-JIS cells, box-drawing characters
 // the NEC ruled-line pieces, reverse video and the colours the text
 // attributes the console gives the program's own output.
 //
