@@ -56,17 +56,15 @@ int param(const std::vector<int>& p, size_t i, int dflt) {
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// ANSI colour number 0..7 (bit 0 red, bit 1 green, bit 2 blue) to the text
-// attribute's colour bits (bit 0 blue, bit 1 red, bit 2 green).
+}  // namespace
+
 uint8_t colour_bits(int ansi) {
   return static_cast<uint8_t>(((ansi & 1) << 1) | ((ansi & 2) << 1) | ((ansi & 4) >> 2));
 }
 
-}  // namespace
-
 int ruled_piece_width(uint16_t sjis) {
-  if (ruled_piece_utf8(sjis) == nullptr) return 0;
-  return sjis == 0x8644 ? 1 : 2;  // the one half-width piece
+  if (ruled_piece_index(sjis) < 0) return 0;
+  return sjis < 0x86A2 ? 1 : 2;  // the half-width row comes first
 }
 
 void ConsoleDecoder::reset() {

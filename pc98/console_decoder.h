@@ -5,8 +5,8 @@
 // fatal.
 //
 // Understood: printable Shift-JIS (one and two bytes, half-width katakana,
-// the NEC ruled-line pieces 0x86 0x44 one column wide and 0x86 0xA3 .. 0xBD
-// two wide), CR, LF, BS, TAB, and the sequences
+// the NEC ruled-line pieces 0x8643 .. 0x868F one column wide and 0x86A2 ..
+// 0x86ED two wide), CR, LF, BS, TAB, and the sequences
 //   ESC[2J clear (cursor home)   ESC[J ESC[0J ESC[1J erase in screen
 //   ESC[K ESC[0K ESC[1K ESC[2K erase in line
 //   ESC[r;cH ESC[r;cf cursor to row r, column c (default 1)
@@ -50,5 +50,9 @@ class ConsoleDecoder {
 // Is this two-byte code one of the NEC ruled-line pieces, and how wide is it.
 // Returns 0 for other codes, 1 or 2 for the pieces.
 int ruled_piece_width(uint16_t sjis);
+
+// ANSI colour number 0..7 (bit 0 red, bit 1 green, bit 2 blue) to the text
+// attribute's colour bits (bit 0 blue, bit 1 red, bit 2 green).
+uint8_t colour_bits(int ansi);
 
 }  // namespace pc98

@@ -9,6 +9,7 @@
 
 #include "pc98/bios.h"
 #include "pc98/live.h"
+#include "pc98/pty_shell.h"
 #include "pc98/script.h"
 #include "pc98/sjis.h"
 #include "pc98/stdio_hooks.h"
@@ -110,6 +111,7 @@ void Machine::boot(const BootOptions& options) {
 void Machine::shutdown() {
   if (!g_machine || g_shut_down) return;
   g_shut_down = true;
+  end_running_shell();  // no shell outlives the program
   if (g_end_hook) g_end_hook();
   std::fflush(stdout);
   Machine& m = *g_machine;

@@ -2,10 +2,14 @@
 // user's shell ($SHELL, else /bin/sh) on a pseudo-terminal of 80 x 25 and
 // shows it on the text screen until it exits.
 //
-// The shell's output (UTF-8) reaches the console as Shift-JIS through
-// ShellOutput (pc98/shell_output.h). Its input is the machine's keyboard: in the window, the keys
-// typed; under a script, the script's typed lines, one at a time whenever the
-// shell waits for input, and when the script has no more, the end of input.
+// The terminal is ShellTerminal (pc98/shell_terminal.h), whose screen is
+// copied onto the text screen after each piece of output. The shell's input
+// is the machine's keyboard: in the window, the keys typed; under a script,
+// the script's typed lines, one at a time whenever the shell waits for
+// input, and when the script has no more, the end of input.
+//
+// However the program ends while a shell runs (the window closed, exit
+// anywhere), the machine's end ends the shell too: end_running_shell.
 #include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,7 +30,8 @@
 
 #include "pc98/conio.h"
 #include "pc98/machine.h"
-#include "pc98/shell_output.h"
+#include "pc98/pty_shell.h"
+#include "pc98/shell_terminal.h"
 #include "pc98/sjis.h"
 #include "pc98/text_screen.h"
 
@@ -35,33 +40,11 @@ extern char** environ;
 namespace pc98 {
 namespace {
 
+class ShellSession;
+ShellSession* g_running = nullptr;  // the shell that runs now, for the machine's end
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// Keys from the machine's keyboard (Shift-JIS bytes) as the shell's input.
-class ShellInput {
- public:
-  void key(uint8_t b, std::string& out) {
-    if (lead_ >= 0) {
-      const uint16_t code = static_cast<uint16_t>((lead_ << 8) | b);
-      lead_ = -1;
-      out += sjis_char_to_utf8(code);
-      return;
-    }
-    if (sjis_is_lead(b)) {
-      lead_ = b;
-      return;
-    }
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      return;
-    }
-    out += sjis_char_to_utf8(b);  // half-width katakana
-  }
-
- private:
-  int lead_ = -1;
-};
 
 // The terminal the shell starts with: a cooked line discipline whose erase
 // key is the machine's backspace (0x08).
@@ -89,8 +72,8 @@ termios shell_termios() {
   return t;
 }
 
-// The environment of the shell: ours, with a terminal type whose sequences
-// the console understands.
+// The environment of the shell: ours, with the terminal type whose
+// description promises no more than the terminal does.
 std::vector<std::string> shell_environment() {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -106,7 +89,36 @@ class ShellSession {
  public:
   explicit ShellSession(Machine& m) : m_(m) {}
   ~ShellSession() {
-    if (master_ >= 0) ::close(master_);
+    end_now();
+    if (g_running == this) g_running = nullptr;
+  }
+  ShellSession(const ShellSession&) = delete;
+  ShellSession& operator=(const ShellSession&) = delete;
+
+  // Ends the shell at once, as the program ends: its terminal is closed
+  // (the hang-up), the shell's process group and the job last seen in the
+  // terminal's foreground are sent SIGHUP, and whatever of them is left
+  // after two seconds is killed. Only calls that are safe in a signal
+  // handler.
+  void end_now() {
+    if (pid_ <= 0) return;
+    note_foreground();
+    const pid_t job = foreground_ != pid_ ? foreground_ : -1;
+    close_terminal();
+    auto left = [&] {
+      check_exit();
+      return !exited_ || (job > 0 && ::kill(-job, 0) == 0);
+    };
+    if (!left()) return;
+    signal_groups(SIGHUP, job);
+    signal_groups(SIGCONT, job);  // a stopped job takes the hang-up only when it goes on
+    const timespec tick{0, 10'000'000};
+    for (int waited_ms = 0; waited_ms < 2000; waited_ms += 10) {
+      if (!left()) return;
+      ::nanosleep(&tick, nullptr);
+    }
+    signal_groups(SIGKILL, job);
+    if (!exited_) reap_blocking();
   }
 
   // Starts the shell. False when it cannot be started (no terminal, no
@@ -171,8 +183,10 @@ class ShellSession {
   // Runs until the shell exits; its exit status.
   int run() {
     const bool scripted = std::strcmp(m_.backend->name(), "headless") == 0;
+    g_running = this;
     last_output_ = Clock::now();
     while (!exited_) {
+      note_foreground();
       pump_output(10);
       check_exit();
       if (exited_) break;
@@ -185,37 +199,59 @@ class ShellSession {
         end_stubborn_shell(hung_up_at_);
       }
     }
-    pump_output(0);
+    // What it wrote last (a program left in the background may go on
+    // writing: not for ever).
+    for (int i = 0; i < 16 && pump_output(0); ++i) {
+    }
+    g_running = nullptr;
     if (WIFEXITED(status_)) return WEXITSTATUS(status_);
     if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
     return -1;
   }
 
  private:
-  // Output of the shell to the console, waiting up to timeout_ms for some.
-  void pump_output(int timeout_ms) {
+  // Output of the shell onto the text screen, waiting up to timeout_ms for
+  // some. At most 64 KiB at a time, so that keys are still seen while a
+  // program writes without pause (CTRL+C can stop it); true when that much
+  // was read and more may wait.
+  bool pump_output(int timeout_ms) {
     if (hung_up_) {
       if (timeout_ms > 0) ::usleep(static_cast<useconds_t>(timeout_ms) * 1000);
-      return;
+      return false;
     }
     pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, timeout_ms) <= 0) return;
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
     char buf[4096];
-    for (;;) {
+    bool more = true;
+    for (int reads = 0; reads < 16;) {
       const ssize_t n = ::read(master_, buf, sizeof buf);
       if (n > 0) {
-        const std::string out = output_.feed(buf, static_cast<size_t>(n));
-        if (!out.empty()) m_.console_write(out.data(), out.size());
+        terminal_.feed(buf, static_cast<size_t>(n));
+        shown_ = false;
         last_output_ = Clock::now();
+        ++reads;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) return;
+      more = false;
+      if (n < 0 && errno == EAGAIN) break;
       // EIO: nobody has the terminal open any more.
       hung_up_ = true;
       hung_up_at_ = Clock::now();
-      return;
+      break;
     }
+    show();
+    return more;
+  }
+
+  // The terminal's screen onto the text screen, and the backend told (the
+  // window draws it).
+  void show() {
+    if (shown_) return;
+    shown_ = true;
+    terminal_.show(m_.text);
+    if (m_.backend) m_.backend->console_output(m_, "", 0);
+    pending_ += terminal_.take_input();  // answers to what the output asked
   }
 
   void check_exit() {
@@ -243,8 +279,20 @@ class ShellSession {
     int x = 0, y = 0;
     bool left = false, right = false;
     m_.mouse.poll(m_.events, x, y, left, right);
+    // The typed bytes, and in their places among them the keys that have
+    // none (the cursor keys, ROLL UP, CTRL with a letter...).
+    for (uint8_t b; m_.keyboard.take(b);) terminal_.key_byte(b);
+    bool ctrl = m_.keyboard.held.test(kKeyCtrl);
+    for (const InputEvent& e : m_.events) {
+      if (e.type == InputEvent::Type::KeyByte) terminal_.key_byte(e.byte);
+      if (e.type == InputEvent::Type::KeyDown && e.key == kKeyCtrl) ctrl = true;
+      if (e.type == InputEvent::Type::KeyUp && e.key == kKeyCtrl) ctrl = false;
+      if (e.type == InputEvent::Type::KeyDown) terminal_.key_down(static_cast<KeyCode>(e.key), ctrl);
+    }
+    // The held keys follow the events; the bytes were taken in order above.
     m_.drain_key_events();
-    for (uint8_t b; m_.keyboard.take(b);) input_.key(b, pending_);
+    m_.keyboard.buffer.clear();
+    pending_ += terminal_.take_input();
   }
 
   // Whether the shell itself is in the foreground of its terminal, asleep,
@@ -312,15 +360,36 @@ class ShellSession {
   // Hang-up after a second, kill after two.
   void end_stubborn_shell(Clock::time_point since) {
     const auto waited = Clock::now() - since;
+    const pid_t job = foreground_ != pid_ ? foreground_ : -1;
     if (waited >= milliseconds(2000) && !killed_) {
-      ::kill(-pid_, SIGKILL);
-      ::kill(pid_, SIGKILL);
+      signal_groups(SIGKILL, job);
       killed_ = true;
     } else if (waited >= milliseconds(1000) && !hup_sent_) {
-      ::kill(-pid_, SIGHUP);
-      ::kill(pid_, SIGHUP);
+      signal_groups(SIGHUP, job);
       hup_sent_ = true;
     }
+  }
+
+  // The shell's process group (and the shell itself, should it have left
+  // it), and the process group of a job.
+  void signal_groups(int sig, pid_t job) {
+    if (!exited_) ::kill(pid_, sig);
+    ::kill(-pid_, sig);
+    if (job > 0 && job != pid_) ::kill(-job, sig);
+  }
+
+  // The process group in the terminal's foreground, while it has one: the
+  // shell, or the job it runs.
+  void note_foreground() {
+    if (master_ < 0 || hung_up_) return;
+    const pid_t fg = ::tcgetpgrp(master_);
+    if (fg > 0) foreground_ = fg;
+  }
+
+  void close_terminal() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    hung_up_ = true;
   }
 
   // The next typed line of the script (or keys up to Enter), without its
@@ -376,6 +445,7 @@ class ShellSession {
   Machine& m_;
   int master_ = -1;
   pid_t pid_ = -1;
+  pid_t foreground_ = -1;  // the terminal's foreground group when last seen
   int status_ = 0;
   bool exited_ = false;
   bool hung_up_ = false;
@@ -386,12 +456,17 @@ class ShellSession {
   Clock::time_point last_eof_{};
   Clock::time_point input_closed_at_{};
   Clock::time_point hung_up_at_{};
-  ShellOutput output_;
-  ShellInput input_;
+  bool shown_ = true;  // the text screen shows the terminal as it is
+  ShellTerminal terminal_;
   std::string pending_;  // bytes for the shell not yet written
 };
 
 }  // namespace
+
+void end_running_shell() {
+  if (g_running != nullptr) g_running->end_now();
+}
+
 }  // namespace pc98
 
 int system_command(const char* command) {

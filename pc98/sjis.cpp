@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pc98/ruled_pieces.h"
+
 namespace pc98 {
 namespace {
 
@@ -92,6 +94,8 @@ bool char_to_utf8(uint16_t code, std::string& out) {
 }  // namespace
 
 const char* ruled_piece_utf8(uint16_t code) {
+  // The pieces the program's own frames are drawn with read as the light
+  // lines of those frames.
   switch (code) {
     case 0x8644: return "\xE2\x94\x80";  // ─ one column
     case 0x86A3: return "\xE2\x94\x80";  // ─ two columns
@@ -100,10 +104,43 @@ const char* ruled_piece_utf8(uint16_t code) {
     case 0x86B5: return "\xE2\x94\x90";  // ┐
     case 0x86B9: return "\xE2\x94\x94";  // └
     case 0x86BD: return "\xE2\x94\x98";  // ┘
-    default: return nullptr;
+    default: break;
   }
+  // The others as the box-drawing character of their place in the row:
+  // piece i is U+2500 + i.
+  struct Pieces {
+    char utf8[kRuledPieceCount][4];
+  };
+  static const Pieces pieces = [] {
+    Pieces t{};
+    for (int i = 0; i < kRuledPieceCount; ++i) {
+      const unsigned cp = 0x2500u + static_cast<unsigned>(i);
+      t.utf8[i][0] = static_cast<char>(0xE0 | (cp >> 12));
+      t.utf8[i][1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      t.utf8[i][2] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return t;
+  }();
+  const int index = ruled_piece_index(code);
+  return index < 0 ? nullptr : pieces.utf8[index];
 }
 
+int ruled_piece_index(uint16_t code) {
+  const uint16_t jis = sjis_to_jis_code(code);
+  if ((code >> 8) != 0x86 || !sjis_is_trail(static_cast<uint8_t>(code))) return -1;
+  if (jis >= kRuledHalfFirstJis && jis < kRuledHalfFirstJis + kRuledPieceCount) return jis - kRuledHalfFirstJis;
+  if (jis >= kRuledFullFirstJis && jis < kRuledFullFirstJis + kRuledPieceCount) return jis - kRuledFullFirstJis;
+  return -1;
+}
+
+uint16_t ruled_piece_code(int index, bool full_width) {
+  if (index < 0 || index >= kRuledPieceCount) return 0;
+  const unsigned jis = (full_width ? kRuledFullFirstJis : kRuledHalfFirstJis) + static_cast<unsigned>(index);
+  const unsigned row = jis >> 8, cell = jis & 0xFF;
+  const unsigned lead = (row + 1) / 2 + (row <= 0x5E ? 0x70 : 0xB0);
+  const unsigned trail = (row & 1) ? cell + 0x1F + (cell >= 0x60 ? 1 : 0) : cell + 0x7E;
+  return static_cast<uint16_t>((lead << 8) | trail);
+}
 
 int utf8_length(uint8_t b) {
   if (b < 0x80) return 1;

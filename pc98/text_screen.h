@@ -24,9 +24,10 @@ enum : uint8_t {
 
 enum class CellKind : uint8_t {
   Empty,      // nothing written since the last clear: the picture shows
-  Single,     // a one-column character, `code` is its byte (0x20..0xFF), the
-              // one-column ruled piece 0x8644, or kReplacementCode for a byte
-              // that is no character
+  Single,     // a one-column character, `code` is its byte (0x20..0xFF), a
+              // one-column ruled piece (0x8643..0x868F), kReplacementCode for
+              // a byte that is no character, or a two-byte character the
+              // shell's terminal gave one column (drawn squeezed)
   WideLeft,   // left half of a two-column character, `code` its Shift-JIS code
   WideRight,  // right half; `code` repeats the Shift-JIS code
 };

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/menus.h"
 #include "ui/menu.h"
@@ -120,6 +123,31 @@ TEST(DosShell, ShellThatOutlivesItsInputIsEnded) {
   EXPECT_EQ(system_command("COMMAND"), 128 + SIGKILL);
 }
 
+// Whether a process is gone (or dead, waiting to be reaped) within a
+// second: a signal is taken a moment after it was sent.
+bool process_gone(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || stat.compare(paren + 1, 3, " Z ") == 0) return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
+// A job in the terminal's foreground that ignores the hang-up goes with the
+// shell: it has a process group of its own, which is ended too.
+TEST(DosShell, ForegroundJobThatIgnoresTheHangUpIsEnded) {
+  TempDir dir;
+  ShellSetting shell("/bin/sh");
+  const std::string pid_file = dir.file("job.pid");
+  app_test::boot("type sh -c \"trap '' HUP; echo \\$\\$ > " + pid_file + "; exec sleep 100\"\n");
+  system_command("COMMAND");
+  const std::string pid = read_file(pid_file);
+  ASSERT_FALSE(pid.empty());
+  EXPECT_TRUE(process_gone(std::stoi(pid))) << pid;
+}
+
 TEST(DosShell, SystemCommandReportsAShellThatCannotStart) {
   TempDir dir;
   ShellSetting shell(dir.file("no-such-shell"));
@@ -165,6 +193,94 @@ TEST(DosShell, ShellStartsOnAClearedTextScreen) {
   const std::string text = testing_support::text_dump();
   EXPECT_EQ(text.find("left over"), std::string::npos) << text;
   EXPECT_NE(text.find("\nfrom the shell"), std::string::npos) << text;
+}
+
+// A "shell" that runs one program in DIR on the terminal and ends with it.
+std::string program_shell(const TempDir& dir, const std::string& command) {
+  const std::string path = dir.file("program.sh");
+  write_file(path, "#!/bin/sh\ncd '" + dir.path() + "' || exit 1\nexec " + command + "\n");
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+// "line 1" to "line N", one a line.
+void write_numbered_lines(const std::string& path, int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\n";
+  write_file(path, text);
+}
+
+// The text screen's rows from..to.
+std::vector<std::string> screen_rows(int from, int to) {
+  std::vector<std::string> out;
+  for (int r = from; r <= to; ++r) out.push_back(pc98::Machine::get().text.row_utf8(r));
+  return out;
+}
+
+std::vector<std::string> numbered_lines(int first, int last) {
+  std::vector<std::string> out;
+  for (int i = first; i <= last; ++i) out.push_back("line " + std::to_string(i));
+  return out;
+}
+
+// A program on PATH, or "" when there is none.
+std::string program_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    const size_t colon = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+    if (colon > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = colon + 1;
+  }
+  return "";
+}
+
+// less draws with the reverse index when it goes back: the lines come in
+// at the top and the rest move down.
+TEST(DosShell, LessScrollsForwardAndBack) {
+  if (program_on_path("less").empty()) GTEST_SKIP() << "less is not installed";
+  TempDir dir;
+  write_numbered_lines(dir.file("numbers.txt"), 100);
+  ShellSetting shell(program_shell(dir, "env LESS= LESSOPEN= LESSHISTFILE=- less numbers.txt"));
+  // 4 and Enter: four lines on; 3k and Enter: three back, one on; q: the end.
+  app_test::boot("type 4\ntype 3k\ntype q\n");
+  EXPECT_EQ(system_command("COMMAND"), 0);
+  EXPECT_EQ(screen_rows(1, 24), numbered_lines(3, 26));
+  EXPECT_EQ(screen_rows(25, 25), std::vector<std::string>{""});  // its prompt taken off as it ended
+}
+
+// vi deletes a line by scrolling the rows below it in a scroll region; the
+// rows above stay.
+TEST(DosShell, ViDeletesALineInAScrollRegion) {
+  std::string vi = program_on_path("vim.tiny");
+  if (vi.empty()) GTEST_SKIP() << "vim.tiny is not installed";
+  TempDir dir;
+  write_numbered_lines(dir.file("numbers.txt"), 100);
+  ShellSetting shell(program_shell(dir, vi + " -u NONE -i NONE -N numbers.txt"));
+  // 10 and Enter: ten lines down, to line 11; dd: delete it (Enter: one down);
+  // :q! the end.
+  app_test::boot("type 10\ntype dd\ntype :q!\n");
+  EXPECT_EQ(system_command("COMMAND"), 0);
+  std::vector<std::string> want = numbered_lines(1, 10);
+  for (const std::string& line : numbered_lines(12, 25)) want.push_back(line);
+  EXPECT_EQ(screen_rows(1, 24), want);
+  EXPECT_EQ(pc98::Machine::get().text.cursor_row, 25);
+}
+
+// Line drawing, reverse video and the cursor's place through the terminal.
+TEST(DosShell, LineDrawingAttributesAndTheCursorReachTheTextScreen) {
+  TempDir dir;
+  ShellSetting shell(program_shell(dir, "printf '\\033(0lqk\\033(B \\033[7mR\\033[31mr\\033[m\\033[3;5H'"));
+  app_test::boot();
+  EXPECT_EQ(system_command("COMMAND"), 0);
+  EXPECT_EQ(screen_rows(1, 1), std::vector<std::string>{"┌─┐ Rr"});
+  EXPECT_EQ(app_test::cell(1, 1).code, 0x864F);  // the half-width piece ┌
+  EXPECT_EQ(app_test::cell(1, 1).kind, pc98::CellKind::Single);
+  EXPECT_EQ(app_test::cell(5, 1).attr, app_test::reverse(7));
+  EXPECT_EQ(app_test::cell(6, 1).attr, app_test::reverse(2));
+  EXPECT_EQ(pc98::Machine::get().text.cursor_row, 3);
+  EXPECT_EQ(pc98::Machine::get().text.cursor_col, 5);
 }
 
 TEST(DosShell, MenusThatOfferTheShellStartIt) {

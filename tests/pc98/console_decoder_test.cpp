@@ -447,9 +447,13 @@ TEST(ConsoleDecoder, ResetForgetsAPendingSequenceAndLeadByte) {
 }
 
 TEST(RuledPieces, Widths) {
-  EXPECT_EQ(ruled_piece_width(0x8644), 1);
-  for (uint16_t code : {0x86A3, 0x86A5, 0x86B1, 0x86B5, 0x86B9, 0x86BD}) EXPECT_EQ(ruled_piece_width(code), 2);
-  for (uint16_t code : {0x8643, 0x86A4, 0x86B0, 0x849F, 0x82A0, 0x0044}) EXPECT_EQ(ruled_piece_width(code), 0);
+  // The half-width row 0x8643 .. 0x868F (no trail byte 0x7F), the
+  // full-width row 0x86A2 .. 0x86ED.
+  for (uint16_t code : {0x8643, 0x8644, 0x867E, 0x8680, 0x868F}) EXPECT_EQ(ruled_piece_width(code), 1) << std::hex << code;
+  for (uint16_t code : {0x86A2, 0x86A3, 0x86A5, 0x86B1, 0x86B5, 0x86B9, 0x86BD, 0x86ED})
+    EXPECT_EQ(ruled_piece_width(code), 2) << std::hex << code;
+  for (uint16_t code : {0x8642, 0x867F, 0x8690, 0x86A1, 0x86EE, 0x849F, 0x82A0, 0x0044})
+    EXPECT_EQ(ruled_piece_width(code), 0) << std::hex << code;
 }
 
 TEST(TextScreen, RowsAndDumpAsUtf8) {

@@ -1,5 +1,5 @@
 // The three readers of console streams (the text screen's decoder, the
-// translation for a real terminal, the shell's output filter) take escape
+// translation for a real terminal, the shell's terminal) take escape
 // sequences apart the same way, broken and cancelled ones included.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "pc98/console_decoder.h"
 #include "pc98/escape_parser.h"
-#include "pc98/shell_output.h"
+#include "pc98/shell_terminal.h"
 #include "pc98/terminal_out.h"
 #include "pc98/text_screen.h"
 
@@ -28,9 +28,18 @@ std::string terminal(const std::string& bytes) {
   return t.translate(bytes.data(), bytes.size());
 }
 
-std::string shell_filter(const std::string& bytes) {
-  ShellOutput s;
-  return s.feed(bytes.data(), bytes.size());
+// Row 1 of the shell's terminal after the bytes, given all at once or one
+// at a time.
+std::string shell_row(const std::string& bytes, bool bytewise) {
+  ShellTerminal t;
+  if (bytewise) {
+    for (char b : bytes) t.feed(&b, 1);
+  } else {
+    t.feed(bytes);
+  }
+  TextScreen screen;
+  t.show(screen);
+  return screen.row_utf8(1);
 }
 
 struct Case {
@@ -38,6 +47,9 @@ struct Case {
   std::string in;
   std::string row;       // row 1 of the text screen
   std::string terminal;  // what the terminal is sent
+  // Row 1 of the shell's terminal where it differs: as a VT100, it ends a
+  // control string at CAN.
+  const char* shell_row = nullptr;
 };
 
 const Case kCases[] = {
@@ -49,7 +61,7 @@ const Case kCases[] = {
     {"a control inside a CSI is carried out", "ab\x1B[\r1Cc", "ac", "ab\r\x1B[1Cc"},
     {"ESC abandons the unfinished sequence", "a\x1B\x1B[1Cb", "a b", "a\x1B[1Cb"},
     {"far too long: dropped", "a\x1B[" + std::string(300, '1') + "mb", "ab", "ab"},
-    {"CAN inside a window title is part of it", "a\x1B]0;t\x18x\x07" "b", "ab", "a\x1B]0;t\x18x\x07" "b"},
+    {"CAN inside a window title is part of it", "a\x1B]0;t\x18x\x07" "b", "ab", "a\x1B]0;t\x18x\x07" "b", "axb"},
     {"a title ended by ESC \\", "a\x1B]2;t\x1B\\b", "ab", "a\x1B]2;t\x1B\\b"},
     {"CAN outside a sequence shows nothing", "a\x18" "b", "ab", "a\x18" "b"},
 };
@@ -59,10 +71,10 @@ TEST(EscapeSequences, TextScreenTerminalAndShellAgree) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(screen_row(c.in), c.row);
     EXPECT_EQ(terminal(c.in), c.terminal);
-    // What the terminal is sent, and what the shell filter passes to the
-    // console, show the same row as the bytes themselves.
+    // What the terminal is sent shows the same row as the bytes themselves,
+    // and so does the shell's terminal.
     EXPECT_EQ(screen_row(terminal(c.in)), c.row);
-    EXPECT_EQ(screen_row(shell_filter(c.in)), c.row);
+    EXPECT_EQ(shell_row(c.in, false), c.shell_row ? c.shell_row : c.row);
   }
 }
 
@@ -70,14 +82,10 @@ TEST(EscapeSequences, SplitAcrossWritesIsTheSame) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     TerminalTranslator t;
-    ShellOutput s;
-    std::string to_terminal, to_console;
-    for (char b : c.in) {
-      to_terminal += t.translate(&b, 1);
-      to_console += s.feed(&b, 1);
-    }
+    std::string to_terminal;
+    for (char b : c.in) to_terminal += t.translate(&b, 1);
     EXPECT_EQ(to_terminal, c.terminal);
-    EXPECT_EQ(screen_row(to_console), c.row);
+    EXPECT_EQ(shell_row(c.in, true), c.shell_row ? c.shell_row : c.row);
   }
 }
 

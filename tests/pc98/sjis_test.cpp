@@ -58,11 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // The NEC ruled-line pieces of the menu frames.
                       CharCase{0x8644, "─"}, CharCase{0x86A3, "─"}, CharCase{0x86A5, "│"},
                       CharCase{0x86B1, "┌"}, CharCase{0x86B5, "┐"}, CharCase{0x86B9, "└"},
-                      CharCase{0x86BD, "┘"}));
+                      CharCase{0x86BD, "┘"},
+                      // The other pieces as the box-drawing character of
+                      // their place in the row.
+                      CharCase{0x8643, "─"}, CharCase{0x8645, "│"}, CharCase{0x864F, "┌"},
+                      CharCase{0x868F, "╋"}, CharCase{0x86A2, "─"}, CharCase{0x86A4, "│"},
+                      CharCase{0x86ED, "╋"}));
 
 TEST(CharToUtf8, CodesThatAreNoCharacterGiveTheReplacement) {
   for (uint16_t code : {0x80, 0xA0, 0xFD, 0xFF, 0x853F /* bad trail */, 0x8540 /* unassigned */,
-                        0x86A4 /* an NEC piece we do not know */, 0x7F40 /* bad lead */}) {
+                        0x8690, 0x86A1 /* beside the NEC pieces */, 0x7F40 /* bad lead */}) {
     EXPECT_EQ(sjis_char_to_utf8(code), kFFFD) << std::hex << code;
   }
 }

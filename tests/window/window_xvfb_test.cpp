@@ -4,6 +4,7 @@
 // window ends the program with the text screen written to the terminal.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,9 +261,11 @@ class WindowUnderXvfb : public ::testing::Test {
     }
   }
 
-  void start_program() {
-    app_ = spawn({ZUTEKU_BINARY}, child_env(server_.display(), {"PC98_SCALE=1", "PC98_SCREEN=" + dir_.file("screen.pc98")}),
-                 dir_.file("out.txt"), dir_.file("err.txt"), dir_.path());
+  void start_program(const std::vector<std::string>& extra_env = {}) {
+    std::vector<std::string> env{"PC98_SCALE=1", "PC98_SCREEN=" + dir_.file("screen.pc98")};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    app_ = spawn({ZUTEKU_BINARY}, child_env(server_.display(), env), dir_.file("out.txt"), dir_.file("err.txt"),
+                 dir_.path());
     ASSERT_GT(app_, 0);
   }
 
@@ -408,6 +411,100 @@ TEST_F(WindowUnderXvfb, ShowsTheMenuSeesShortClicksAndEndsWhenClosed) {
   const std::string out = read_file(dir_.file("out.txt"));
   EXPECT_NE(out.find("(300,250)-"), std::string::npos) << out;
   EXPECT_NE(out.find("マウスで領域を指定して下さい。"), std::string::npos) << out;
+}
+
+// Closing the window while the MS-DOS entry's shell runs ends the shell too,
+// one that ignores the hang-up included: it is killed two seconds on.
+TEST_F(WindowUnderXvfb, ClosingTheWindowEndsTheShell) {
+  const std::string shell = dir_.file("stubborn.sh");
+  const std::string pid_file = dir_.file("shell.pid");
+  testing_support::write_file(shell, "#!/bin/sh\ntrap '' HUP INT TERM\necho $$ > '" + pid_file +
+                                         "'.new\nmv '" + pid_file + "'.new '" + pid_file +
+                                         "'\nwhile :; do sleep 0.1; done\n");
+  chmod(shell.c_str(), 0755);
+  start_program({"SHELL=" + shell});
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "8"});
+  std::string pid;
+  for (int i = 0; i < 500 && pid.empty(); ++i) {
+    pid = read_file(pid_file);
+    if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(pid.empty()) << "the shell did not start";
+
+  std::string error;
+  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
+  int status = -1;
+  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
+  app_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The program waited for its shell: nothing of it is left.
+  const std::string stat = read_file("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+  EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+}
+
+// The keys of the window reach the shell's programs as a terminal sends
+// them: the cursor keys as their sequences, CTRL with a letter as its
+// control character, the others as what they type.
+TEST_F(WindowUnderXvfb, KeysReachTheShellAsATerminalSendsThem) {
+  const std::string shell = dir_.file("keys.sh");
+  const std::string keys = dir_.file("keys.txt");
+  const std::string ready = dir_.file("ready");
+  testing_support::write_file(shell, "#!/bin/sh\nstty raw -echo\n: > '" + ready + "'\ndd bs=1 count=12 2>/dev/null | od -An -tx1 > '" +
+                                         keys + "'.new\nmv '" + keys + "'.new '" + keys + "'\n");
+  chmod(shell.c_str(), 0755);
+  start_program({"SHELL=" + shell});
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "8"});
+  for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the shell did not start";
+  xdotool({"key", "--window", window, "Up", "Left", "ctrl+c", "a", "Next"});
+  std::string got;
+  for (int i = 0; i < 500 && got.empty(); ++i) {
+    got = read_file(keys);
+    if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // ESC [ A, ESC [ D, ^C, a, ESC [ 6 ~ (ROLL UP, the next page)
+  EXPECT_EQ(got, " 1b 5b 41 1b 5b 44 03 61 1b 5b 36 7e\n");
+}
+
+// A program that writes without pause still lets the keys through: CTRL+C
+// stops it.
+TEST_F(WindowUnderXvfb, CtrlCStopsAProgramThatWritesWithoutPause) {
+  const std::string shell = dir_.file("yes.sh");
+  const std::string ready = dir_.file("ready");
+  const std::string stopped = dir_.file("stopped");
+  testing_support::write_file(shell, "#!/bin/sh\ntrap 'echo stopped > \"" + stopped + "\"; exit 0' INT\n: > '" + ready +
+                                         "'\nyes\n");
+  chmod(shell.c_str(), 0755);
+  start_program({"SHELL=" + shell});
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  xdotool({"key", "--window", window, "8"});
+  for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the shell did not start";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // yes writing all the while
+  xdotool({"key", "--window", window, "ctrl+c"});
+  for (int i = 0; i < 250 && access(stopped.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(access(stopped.c_str(), F_OK), 0) << "CTRL+C did not reach the program";
+  // The menu comes back.
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
