@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "pc98/conio.h"
+#include "pc98/end_signals.h"
 #include "pc98/machine.h"
 #include "pc98/shell_output.h"
 #include "pc98/sjis.h"
@@ -173,6 +174,9 @@ class ShellSession {
     const bool scripted = std::strcmp(m_.backend->name(), "headless") == 0;
     last_output_ = Clock::now();
     while (!exited_) {
+      // An end asked for by a signal ends the run; the shell's terminal
+      // closes with the process, which hangs the shell up.
+      end_if_signalled();
       pump_output(10);
       check_exit();
       if (exited_) break;

@@ -219,6 +219,7 @@ RunResult run_program(const RunOptions& options) {
     _exit(127);
   }
 
+  if (options.while_running) options.while_running(pid, screen_path);
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
   for (;;) {
@@ -238,6 +239,7 @@ RunResult run_program(const RunOptions& options) {
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+  result.signalled = WIFSIGNALED(status);
 
   if (std::filesystem::exists(text_path)) result.text = read_file(text_path);
   result.out = read_file(out_path);
@@ -254,6 +256,7 @@ void boot_in_process(const std::string& script) {
   options.script_text = script;
   options.throw_when_used_up = true;
   options.hook_stdio = true;
+  options.catch_signals = false;  // a test runner ends on Ctrl-C as it always does
   pc98::Machine::boot(options);
   g_copy_lead = -1;
   g_copy_in_escape = 0;
