@@ -98,4 +98,25 @@ TEST(SignalEnd, ASignalDuringTheShellEndsTheRunAndTheShell) {
   if (!process_ended(shell)) kill(shell, SIGKILL);
 }
 
+// In the terminal, a signal interrupts the wait for a key (the help's
+// "press a key") instead of being retried forever: the run ends with the
+// text screen written out.
+TEST(SignalEnd, ASignalEndsAWaitInTheTerminal) {
+  RunOptions o;
+  o.args = {"/?"};
+  o.headless = false;
+  o.open_stdin = true;
+  bool waiting = false;
+  o.while_running = [&](int pid, const std::string&) {
+    const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+    waiting = wait_until([&] { return read_file(wchan).find("pipe") != std::string::npos; });
+    kill(pid, SIGINT);
+  };
+  const RunResult r = run_program(o);
+  ASSERT_TRUE(waiting) << "the program never waited for a key: " << r.err;
+  EXPECT_FALSE(r.signalled) << "the signal killed the program";
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+  EXPECT_NE(r.text.find("ZUTEKU"), std::string::npos) << "no text screen written: " << r.text;
+}
+
 }  // namespace

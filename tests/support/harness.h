@@ -56,6 +56,7 @@ struct RunOptions {
   std::string cwd;                // working directory (a fresh temp dir when empty)
   std::vector<std::string> env;   // extra NAME=VALUE settings
   std::string binary;             // defaults to the zuteku binary of this build
+  bool open_stdin = false;        // stdin an empty pipe kept open (reads wait), not /dev/null
   // Called once the program has started, with its process id and its
   // screen file, for a test that acts on the running program.
   std::function<void(int pid, const std::string& screen_path)> while_running;
