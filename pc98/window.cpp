@@ -208,6 +208,8 @@ class WindowBackend : public Backend {
     pump(m);
     m.events.clear();
     m.keyboard.buffer.clear();
+    m.status.activity = "ended: a key closes the window";
+    m.status.band_w = m.status.band_h = 0;
     dirty_ = true;  // the last frame, with the marks already off
     for (;;) {
       pump(m);

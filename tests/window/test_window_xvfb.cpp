@@ -837,7 +837,8 @@ TEST_F(WindowUnderXvfb, ALostDisplayEndsTheRunAtOnceWithTheGridTakenOff) {
 // A hard failure in the window ("Can't open the output file!": the file's
 // name is a directory's): the message stays shown, on the picture with the
 // selection frame already taken off, until a key is pressed or the window
-// is closed; the status is the program's.
+// is closed. A signal or a lost display ends the wait. The status is the
+// program's.
 TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton) {
   ASSERT_EQ(mkdir(dir_.file("out.tex").c_str(), 0755), 0);
   const std::string message = "Can't open the output file!";
@@ -846,7 +847,7 @@ TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton
       if (text_shows(s, 1, row, message, kWhite, kBlack)) return true;
     return false;
   };
-  for (const std::string how : {"a key", "the close button"}) {
+  for (const std::string how : {"a key", "the close button", "SIGTERM", "windowkill"}) {
     SCOPED_TRACE(how);
     const std::string text_out = dir_.file("text.txt");
     std::remove(text_out.c_str());
@@ -890,9 +891,13 @@ TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton
 
     if (how == "a key") {
       xdotool({"key", "--window", window, "space"});
-    } else {
+    } else if (how == "the close button") {
       std::string error;
       ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
+    } else if (how == "SIGTERM") {
+      kill(app_, SIGTERM);
+    } else {
+      xdotool({"windowkill", window});
     }
     ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the window stayed";
     app_ = -1;
