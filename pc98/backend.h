@@ -41,6 +41,11 @@ class Backend {
   // whether stdin stays the process's own (false, the plain terminal).
   virtual bool owns_stdin() const { return true; }
 
+  // The program ends with a failure whose message is on the screen: keep
+  // the final screen shown until it has been seen (the window waits for a
+  // key or its close button; others return at once). The marks are off.
+  virtual void hold_final_screen(Machine& m) { (void)m; }
+
   // The program ends: last frame, text screen to the terminal, and so on.
   virtual void shutdown(Machine& m) { (void)m; }
 };

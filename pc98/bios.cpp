@@ -2,6 +2,7 @@
 // mouse driver (int 33h) of the machine.
 #include "pc98/bios.h"
 
+#include "pc98/end_signals.h"
 #include "pc98/machine.h"
 #include "pc98/ports.h"
 
@@ -66,6 +67,9 @@ void int33h(Regs& r) {
       m.mouse.shown = false;
       break;
     case 0x03: {  // position and buttons
+      // Between two polls no tool is drawing: an end asked for by a signal
+      // is taken here.
+      end_if_signalled();
       m.backend->before_poll(m);
       m.drain_key_events();
       int x = 0, y = 0;

@@ -69,10 +69,10 @@ void int18h(Regs& r);
 void int33h(Regs& r);
 
 // The program's last step when the machine ends, however it ends (the
-// window closed, the script used up, an exit): called once, first in the
-// machine's end path, while graphics memory is still there. The program
-// takes its temporary marks off the picture here. nullptr for none; a new
-// hook replaces the old one. Kept across reboots.
+// window closed, the display lost, a signal, the script used up, an exit):
+// called once, first in the machine's end path, while graphics memory is
+// still there. The program takes its temporary marks off the picture here.
+// nullptr for none; a new hook replaces the old one. Kept across reboots.
 void set_end_hook(void (*hook)());
 
 }  // namespace pc98

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc98/end_signals.h"
 #include "pc98/machine.h"
 #include "pc98/stdio_hooks.h"
 
@@ -51,6 +52,7 @@ ssize_t console_in_read(void*, char* buf, size_t size) {
       for (;;) {
         ssize_t n = ::read(STDIN_FILENO, buf, size);
         if (n >= 0 || errno != EINTR) return n;
+        end_if_signalled();
       }
     }
     g_pending_in = m.read_line();

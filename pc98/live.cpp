@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc98/end_signals.h"
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
 #include "pc98/terminal_out.h"
@@ -77,6 +78,10 @@ class LiveBackend : public Backend {
 
   bool owns_stdin() const override { return window_ ? window_->owns_stdin() : false; }
 
+  void hold_final_screen(Machine& m) override {
+    if (window_) window_->hold_final_screen(m);
+  }
+
   void shutdown(Machine& m) override {
     if (window_) window_->shutdown(m);
     restore_terminal();
@@ -131,6 +136,12 @@ class LiveBackend : public Backend {
     ssize_t n;
     do {
       n = ::read(STDIN_FILENO, &b, 1);
+      // A signal that asks the run to end interrupts the read: end here,
+      // with the terminal as it was.
+      if (n < 0 && errno == EINTR && end_signal() != 0) {
+        if (raw && tty_in_) restore_terminal();
+        end_if_signalled();
+      }
     } while (n < 0 && errno == EINTR);
     if (raw && tty_in_) restore_terminal();
     return n == 1;

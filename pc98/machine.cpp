@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pc98/bios.h"
+#include "pc98/end_signals.h"
 #include "pc98/live.h"
 #include "pc98/pty_shell.h"
 #include "pc98/script.h"
@@ -19,10 +20,11 @@ namespace {
 
 std::unique_ptr<Machine> g_machine;
 bool g_shut_down = false;
-bool g_atexit_registered = false;
+bool g_exit_handler_registered = false;
 void (*g_end_hook)() = nullptr;
 
-void shutdown_at_exit() { Machine::shutdown(); }
+// on_exit rather than atexit: the end path needs the exit status.
+void shutdown_at_exit(int status, void*) { Machine::shutdown(status); }
 
 [[noreturn]] void bad_script(const std::string& message, bool throw_instead) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -102,13 +104,14 @@ void Machine::boot(const BootOptions& options) {
   m->backend = headless ? make_headless_backend(std::move(items)) : make_live_backend();
   g_shut_down = false;
   if (options.hook_stdio) install_stdio_hooks();
-  if (!g_atexit_registered) {
-    std::atexit(shutdown_at_exit);
-    g_atexit_registered = true;
+  if (options.catch_signals) catch_end_signals();
+  if (!g_exit_handler_registered) {
+    on_exit(shutdown_at_exit, nullptr);
+    g_exit_handler_registered = true;
   }
 }
 
-void Machine::shutdown() {
+void Machine::shutdown(int status) {
   if (!g_machine || g_shut_down) return;
   g_shut_down = true;
   end_running_shell();  // no shell outlives the program
@@ -124,6 +127,9 @@ void Machine::shutdown() {
       std::fprintf(stderr, "PC98_TEXT_OUT: cannot write %s: %s\n", out, std::strerror(errno));
     }
   }
+  // A failure's message stays readable until it has been seen; an end asked
+  // for by a signal does not wait.
+  if (m.backend && status != 0 && end_signal() == 0) m.backend->hold_final_screen(m);
   if (m.backend) m.backend->shutdown(m);
   m.screen.sync();
 }
@@ -164,6 +170,7 @@ void Machine::drain_key_events() {
 
 int Machine::read_key() {
   for (;;) {
+    end_if_signalled();
     drain_key_events();
     mouse.collapse(events);  // clicks made while a key is awaited reach no tool
     if (uint8_t b; keyboard.take(b)) return b;
@@ -172,6 +179,7 @@ int Machine::read_key() {
 }
 
 bool Machine::key_waiting() {
+  end_if_signalled();
   backend->take_arrived(*this);
   drain_key_events();
   return !keyboard.buffer.empty();
@@ -185,6 +193,7 @@ void Machine::type_line(const std::string& text) {
 std::string Machine::read_line() {
   std::string line;
   for (;;) {
+    end_if_signalled();
     drain_key_events();
     mouse.collapse(events);  // as for a key
     // The next input in the order it came: a key queued after the oldest

@@ -39,6 +39,7 @@ struct BootOptions {
   std::string script_text;
   bool throw_when_used_up = false;  // for in-process tests
   bool hook_stdio = true;           // hand stdout/stdin to the console
+  bool catch_signals = true;        // SIGTERM, SIGHUP, SIGINT end the run at an input boundary
 };
 
 class Machine {
@@ -46,7 +47,11 @@ class Machine {
   static Machine& get();      // the booted machine; aborts if none
   static bool booted();
   static void boot(const BootOptions& options);  // (re)boots; tests may call it again
-  static void shutdown();     // runs at exit
+  // Runs at exit, with the exit status: takes the marks off (the end hook),
+  // writes the text screen out, lets the backend end, syncs the screen file.
+  // On a failure (status not 0) the window first keeps the last frame shown
+  // until a key or its close button.
+  static void shutdown(int status = 0);
 
   ScreenFile screen;
   TextScreen text;

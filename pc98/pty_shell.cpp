@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "pc98/conio.h"
+#include "pc98/end_signals.h"
 #include "pc98/machine.h"
 #include "pc98/pty_shell.h"
 #include "pc98/shell_terminal.h"
@@ -187,6 +188,9 @@ class ShellSession {
     last_output_ = Clock::now();
     while (!exited_) {
       note_foreground();
+      // An end asked for by a signal ends the run; the shell's terminal
+      // closes with the process, which hangs the shell up.
+      end_if_signalled();
       pump_output(10);
       check_exit();
       if (exited_) break;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pc98/compose.h"
+#include "pc98/end_signals.h"
 #include "pc98/keycodes.h"
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
@@ -134,6 +135,7 @@ class WindowBackend : public Backend {
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
     interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
     display_fd_ = window_display_fd(window_);
+    watch_display(window_);
     g_open = this;
   }
 
@@ -198,6 +200,28 @@ class WindowBackend : public Backend {
 
   void console_output(Machine& m, const char*, size_t) override { service(m); }
 
+  void hold_final_screen(Machine& m) override {
+    if (!window_ || display_lost()) return;
+    // The keys and clicks made before the end do not close the window:
+    // only a key pressed from now on does.
+    holding_ = true;
+    pump(m);
+    m.events.clear();
+    m.keyboard.buffer.clear();
+    m.status.activity = "ended: a key closes the window";
+    m.status.band_w = m.status.band_h = 0;
+    dirty_ = true;  // the last frame, with the marks already off
+    for (;;) {
+      pump(m);
+      service(m);
+      if (closed_ || display_lost() || end_signal() != 0 || key_byte_pending(m)) break;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(m))) handle(m, e);
+    }
+    holding_ = false;
+    if (display_lost()) tell_display_lost();
+  }
+
   void shutdown(Machine& m) override {
     if (std::getenv("PC98_DEBUG")) std::fprintf(stderr, "pc98: the window presented %llu frames\n",
                                                 static_cast<unsigned long long>(info_.frames));
@@ -228,6 +252,14 @@ class WindowBackend : public Backend {
  private:
   void close() {
     if (g_open == this) g_open = nullptr;
+    if (display_lost()) {
+      // Nothing more is said to a server that is gone: SDL would talk to it
+      // (and free what Xlib has freed) on the way out.
+      texture_ = nullptr;
+      renderer_ = nullptr;
+      window_ = nullptr;
+      return;
+    }
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -238,8 +270,13 @@ class WindowBackend : public Backend {
   }
 
   // Moves every event the window has into the machine; returns how many.
+  // Called only at input boundaries, where no tool is halfway through
+  // drawing: the run ends here when a signal asked for it or the display
+  // was lost.
   int pump(Machine& m) {
     if (!window_) return 0;
+    end_if_asked();
+    if (display_lost()) return 0;
     need_pump_ = false;
     last_pump_ = Clock::now();
     int n = 0;
@@ -248,16 +285,44 @@ class WindowBackend : public Backend {
       handle(m, e);
       ++n;
     }
+    end_if_asked();
     return n;
+  }
+
+  // Not while the final screen is held: the program is ending already.
+  void end_if_asked() {
+    if (holding_) return;
+    end_if_signalled();
+    if (display_lost()) {
+      tell_display_lost();
+      std::exit(1);
+    }
+  }
+
+  static void tell_display_lost() {
+    std::fprintf(stderr, "pc98: the display was lost (%s); the picture is kept\n", display_lost_reason());
   }
 
   void handle(Machine& m, const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
+        if (holding_) {
+          closed_ = true;
+          break;
+        }
         std::exit(0);
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          if (holding_) {
+            closed_ = true;
+            break;
+          }
+          std::exit(0);
+        }
         dirty_ = true;  // exposed, resized, shown...
+        break;
+      case SDL_SYSWMEVENT:
+        check_window_event(e);
         break;
       case SDL_MOUSEMOTION:
         push_pointer(m, e.motion.x, e.motion.y);
@@ -412,7 +477,7 @@ class WindowBackend : public Backend {
 
   // Presents a frame if one is due and something has changed.
   void service(Machine& m) {
-    if (!window_) return;
+    if (!window_ || display_lost()) return;
     const std::string title = status_title(m.status, m.mouse.shown, m.mouse.x, m.mouse.y);
     if (title != title_) {
       title_ = title;
@@ -504,6 +569,8 @@ class WindowBackend : public Backend {
   Clock::duration interval_{};
   Clock::time_point last_present_{}, last_check_{};
   WindowFrameInfo info_;
+  bool holding_ = false;  // the final screen is held (the run is ending)
+  bool closed_ = false;   // closed while it was held
 };
 
 }  // namespace
@@ -511,6 +578,8 @@ class WindowBackend : public Backend {
 std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: never a blur
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SIGINT and SIGTERM are the machine's (pc98/end_signals.h), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -2,8 +2,52 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 
 namespace pc98 {
+namespace {
+
+bool g_lost = false;
+char g_reason[96] = "";
+
+void mark_lost(const char* reason) {
+  if (g_lost) return;  // the first cause is the one told
+  g_lost = true;
+  std::snprintf(g_reason, sizeof g_reason, "%s", reason);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Window g_window = 0;
+
+// A protocol error. Without a window manager's help the program's requests
+// raise no errors, so one means that the window is gone (BadWindow,
+// BadDrawable) or that the display cannot be trusted any more.
+int on_x_error(Display*, XErrorEvent* e) {
+  char reason[96];
+  if (e->resourceid == g_window || e->error_code == BadWindow || e->error_code == BadDrawable)
+    std::snprintf(reason, sizeof reason, "the window was destroyed");
+  else
+    std::snprintf(reason, sizeof reason, "X error %d on request %d", e->error_code, e->request_code);
+  mark_lost(reason);
+  return 0;
+}
+
+// The connection is broken. Returning from this handler leaves Xlib with a
+// dead display whose calls return at once.
+void on_io_error_exit(Display*, void*) { mark_lost("the connection to the X server broke"); }
+
+// Older Xlib without an exit handler: this handler must not return, and the
+// end path knows the display is gone.
+int on_io_error(Display*) {
+  mark_lost("the connection to the X server broke");
+  std::fprintf(stderr, "pc98: the display was lost (%s); the picture is kept\n", g_reason);
+  std::exit(1);
+}
+#endif
+
+}  // namespace
 
 int window_display_fd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -15,6 +59,53 @@ int window_display_fd(SDL_Window* window) {
   (void)window;
 #endif
   return -1;
+}
+
+void watch_display(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
+  // SDL has loaded libX11 itself; the handlers go to that copy.
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return;
+  using ErrorHandler = int (*)(Display*, XErrorEvent*);
+  using IOErrorHandler = int (*)(Display*);
+  using IOErrorExitHandler = void (*)(Display*, void*);
+  auto set_error = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+  auto set_io_error = reinterpret_cast<IOErrorHandler (*)(IOErrorHandler)>(dlsym(lib, "XSetIOErrorHandler"));
+  auto set_io_exit =
+      reinterpret_cast<void (*)(Display*, IOErrorExitHandler, void*)>(dlsym(lib, "XSetIOErrorExitHandler"));
+  g_window = wm.info.x11.window;
+  if (set_error) set_error(on_x_error);
+  if (set_io_exit) {
+    // Xlib's own I/O error handler prints a line and returns; the exit
+    // handler after it is ours.
+    if (set_io_error) set_io_error([](Display*) { return 0; });
+    set_io_exit(wm.info.x11.display, on_io_error_exit, nullptr);
+  } else if (set_io_error) {
+    set_io_error(on_io_error);
+  }
+  // The library stays loaded: SDL holds it.
+  dlclose(lib);
+  // Window events of the X server itself, for the window's destruction.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+  (void)window;
+#endif
+}
+
+bool display_lost() { return g_lost; }
+const char* display_lost_reason() { return g_reason; }
+
+void check_window_event(const SDL_Event& e) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && x.xdestroywindow.window == g_window) mark_lost("the window was destroyed");
+#else
+  (void)e;
+#endif
 }
 
 }  // namespace pc98

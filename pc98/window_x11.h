@@ -2,6 +2,7 @@
 // headers because the X11 headers define names such as KeyPress.
 #pragma once
 
+union SDL_Event;
 struct SDL_Window;
 
 namespace pc98 {
@@ -9,5 +10,21 @@ namespace pc98 {
 // The file descriptor of the window's X11 connection, or -1 when the window
 // is not on X11.
 int window_display_fd(SDL_Window* window);
+
+// Watches the window's X11 connection from now on. A broken connection (the
+// server gone, the client killed) or an error about the window (destroyed by
+// another client) no longer ends the process from inside Xlib, whose own
+// end would talk to the dead server again: it only marks the display lost,
+// and the window ends the run at its next input boundary. Nothing on other
+// video drivers.
+void watch_display(SDL_Window* window);
+
+// Whether the display was lost, and how (one phrase, for the message).
+bool display_lost();
+const char* display_lost_reason();
+
+// Marks the display lost when the event (an SDL_SYSWMEVENT) says that the
+// window was destroyed.
+void check_window_event(const SDL_Event& e);
 
 }  // namespace pc98

@@ -181,6 +181,7 @@ TEST(GraphicsAcrossBoots, PixelsReachTheScreenFileAndEachNewScreen) {
   options.use_script_text = true;
   options.throw_when_used_up = true;
   options.hook_stdio = false;
+  options.catch_signals = false;
   pc98::Machine::boot(options);
   ASSERT_TRUE(pc98::Machine::get().screen.is_file_backed());
   set_pixel(639, 399, 15);

@@ -201,6 +201,11 @@ RunResult run_program(const RunOptions& options) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  int stdin_pipe[2] = {-1, -1};
+  if (options.open_stdin && pipe(stdin_pipe) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return result;
+  }
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid < 0) {
@@ -208,7 +213,8 @@ RunResult run_program(const RunOptions& options) {
     return result;
   }
   if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
+    int in = options.open_stdin ? stdin_pipe[0] : open("/dev/null", O_RDONLY);
+    if (options.open_stdin) close(stdin_pipe[1]);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
@@ -219,6 +225,8 @@ RunResult run_program(const RunOptions& options) {
     _exit(127);
   }
 
+  if (options.open_stdin) close(stdin_pipe[0]);
+  if (options.while_running) options.while_running(pid, screen_path);
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
   for (;;) {
@@ -236,8 +244,10 @@ RunResult run_program(const RunOptions& options) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (options.open_stdin) close(stdin_pipe[1]);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+  result.signalled = WIFSIGNALED(status);
 
   if (std::filesystem::exists(text_path)) result.text = read_file(text_path);
   result.out = read_file(out_path);
@@ -254,6 +264,7 @@ void boot_in_process(const std::string& script) {
   options.script_text = script;
   options.throw_when_used_up = true;
   options.hook_stdio = true;
+  options.catch_signals = false;  // a test runner ends on Ctrl-C as it always does
   pc98::Machine::boot(options);
   g_copy_lead = -1;
   g_copy_in_escape = 0;

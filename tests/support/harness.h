@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct ScreenImage {
 
 struct RunResult {
   int status = -1;        // exit status, or 128 + signal
+  bool signalled = false; // ended by a signal rather than by exit
   std::string text;       // the final text screen as UTF-8 (PC98_TEXT_OUT)
   std::string out, err;   // what the process wrote to its real stdout / stderr
   ScreenImage screen;     // the screen file after the run
@@ -54,6 +56,10 @@ struct RunOptions {
   std::string cwd;                // working directory (a fresh temp dir when empty)
   std::vector<std::string> env;   // extra NAME=VALUE settings
   std::string binary;             // defaults to the zuteku binary of this build
+  bool open_stdin = false;        // stdin an empty pipe kept open (reads wait), not /dev/null
+  // Called once the program has started, with its process id and its
+  // screen file, for a test that acts on the running program.
+  std::function<void(int pid, const std::string& screen_path)> while_running;
 };
 
 // Runs the program in a process of its own on a fresh screen file.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,14 @@ class Xvfb {
     }
   }
   const std::string& display() const { return display_; }
+  // Ends the server now, as a display server that dies does.
+  void kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -240,6 +249,8 @@ bool text_shows(const Shot& s, int col, int row, const std::string& sjis, uint32
   return true;
 }
 
+constexpr uint32_t kGreen = 0x00FF00, kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0xCCCC00;
+
 class WindowUnderXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -267,6 +278,39 @@ class WindowUnderXvfb : public ::testing::Test {
     app_ = spawn({ZUTEKU_BINARY}, child_env(server_.display(), env), dir_.file("out.txt"), dir_.file("err.txt"),
                  dir_.path());
     ASSERT_GT(app_, 0);
+  }
+
+  // Starts the program on a black picture and turns the grid on in the
+  // drawing menu; the window's id.
+  std::string start_with_grid() {
+    testing_support::ScreenImage().save(dir_.file("screen.pc98"));
+    start_program();
+    const std::string window = wait_window();
+    EXPECT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+    if (window.empty()) return "";
+    bool seen = false;
+    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+             seen);
+    EXPECT_TRUE(seen) << "no main menu";
+    xdotool({"key", "--window", window, "3"});
+    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ...自由曲線描画"), kBlack, 0xFF00FF); },
+             seen);
+    EXPECT_TRUE(seen) << "no drawing menu";
+    xdotool({"key", "--window", window, "8"});
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (lit_dots() == 0 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(lit_dots(), 0) << "the grid did not go on";
+    return window;
+  }
+
+  // How many dots of the screen file are not black.
+  int lit_dots() {
+    const testing_support::ScreenImage picture = testing_support::ScreenImage::load(dir_.file("screen.pc98"));
+    int n = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (picture.colour(x, y) != 0) ++n;
+    return n;
   }
 
   std::string xdotool(const std::vector<std::string>& args) {
@@ -353,8 +397,6 @@ class WindowUnderXvfb : public ::testing::Test {
   std::string xdotool_, import_;
   pid_t app_ = -1;
 };
-
-constexpr uint32_t kGreen = 0x00FF00, kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0xCCCC00;
 
 TEST_F(WindowUnderXvfb, ShowsTheMenuSeesShortClicksAndEndsWhenClosed) {
   start_program();
@@ -839,6 +881,124 @@ TEST_F(WindowUnderXvfb, ScatterChartWithTypedAnswers) {
   const raster_test::Dots wrong =
       differing(raster_test::snapshot(), testing_support::ScreenImage::load(dir_.file("screen.pc98")));
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " dots differ";
+}
+
+// A signal ends the run as leaving it does, also while the window sleeps
+// waiting for a key: the grid is taken off the picture, the text screen is
+// written to the terminal, and the status tells the signal.
+TEST_F(WindowUnderXvfb, ASignalEndsTheRunWithTheGridTakenOff) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const std::string window = start_with_grid();
+    ASSERT_FALSE(window.empty());
+    kill(app_, sig);
+    int status = -1;
+    ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
+    app_ = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "the signal killed the program";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_EQ(lit_dots(), 0) << "the grid was left in the picture";
+    EXPECT_NE(read_file(dir_.file("out.txt")).find("自由曲線描画"), std::string::npos) << "no text screen written";
+  }
+}
+
+// The window destroyed by another client, the program's connection killed,
+// the server gone: the run ends at once with status 1 and one line saying
+// so, the grid taken off and the text screen written out, without a crash
+// or a hang in the end path.
+TEST_F(WindowUnderXvfb, ALostDisplayEndsTheRunAtOnceWithTheGridTakenOff) {
+  for (const std::string how : {"windowclose", "windowkill", "the server ends"}) {
+    SCOPED_TRACE(how);
+    const std::string window = start_with_grid();
+    ASSERT_FALSE(window.empty());
+    if (how == "the server ends") server_.kill_now();
+    else xdotool({how, window});
+    int status = -1;
+    // Well under a second on an idle machine; the bound only tells an end
+    // from a hang.
+    ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(5))) << "the program did not end";
+    app_ = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = read_file(dir_.file("err.txt"));
+    EXPECT_NE(err.find("the display was lost"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(lit_dots(), 0) << "the grid was left in the picture";
+    EXPECT_NE(read_file(dir_.file("out.txt")).find("自由曲線描画"), std::string::npos) << "no text screen written";
+  }
+}
+
+// A hard failure in the window ("Can't open the output file!": the file's
+// name is a directory's): the message stays shown, on the picture with the
+// selection frame already taken off, until a key is pressed or the window
+// is closed. A signal or a lost display ends the wait. The status is the
+// program's.
+TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton) {
+  ASSERT_EQ(mkdir(dir_.file("out.tex").c_str(), 0755), 0);
+  const std::string message = "Can't open the output file!";
+  auto shows_message = [&](const Shot& s) {
+    for (int row = 1; row <= 25; ++row)
+      if (text_shows(s, 1, row, message, kWhite, kBlack)) return true;
+    return false;
+  };
+  for (const std::string how : {"a key", "the close button", "SIGTERM", "windowkill"}) {
+    SCOPED_TRACE(how);
+    const std::string text_out = dir_.file("text.txt");
+    std::remove(text_out.c_str());
+    testing_support::ScreenImage().save(dir_.file("screen.pc98"));
+    start_program({"PC98_TEXT_OUT=" + text_out});
+    const std::string window = wait_window();
+    ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+    bool seen = false;
+    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+             seen);
+    ASSERT_TRUE(seen);
+    // Figure to data: the region (200,150)-(300,250), yes, as it is, the name.
+    xdotool({"mousemove", "--window", window, "200", "150"});
+    xdotool({"key", "--window", window, "1"});
+    wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-", kWhite, kBlack); }, seen);
+    ASSERT_TRUE(seen) << "key 1 did not start the tool";
+    xdotool({"click", "1"});
+    xdotool({"mousemove", "--window", window, "300", "250"});
+    wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-(300,250)", kWhite, kBlack); }, seen);
+    ASSERT_TRUE(seen) << "the first click was not seen";
+    xdotool({"click", "1"});
+    const auto framed = Clock::now() + std::chrono::seconds(10);
+    while (lit_dots() == 0 && Clock::now() < framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GT(lit_dots(), 0) << "no selection frame";
+    xdotool({"key", "--window", window, "y"});
+    xdotool({"key", "--window", window, "1"});
+    xdotool({"type", "--window", window, "out.tex"});
+    xdotool({"key", "--window", window, "Return"});
+
+    // The end path has come to the wait once the text screen is written;
+    // the program and its window are still there, showing the message.
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (read_file(text_out).empty() && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(read_file(text_out).find(message), std::string::npos) << "the program did not fail: " << read_file(text_out);
+    int status = -1;
+    ASSERT_FALSE(wait_exit(app_, status, std::chrono::milliseconds(0))) << "the window closed at once";
+    wait_for(window, shows_message, seen);
+    EXPECT_TRUE(seen) << "the message is not shown";
+    EXPECT_EQ(lit_dots(), 0) << "the selection frame is still on the picture";
+
+    if (how == "a key") {
+      xdotool({"key", "--window", window, "space"});
+    } else if (how == "the close button") {
+      std::string error;
+      ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
+    } else if (how == "SIGTERM") {
+      kill(app_, SIGTERM);
+    } else {
+      xdotool({"windowkill", window});
+    }
+    ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the window stayed";
+    app_ = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read_file(dir_.file("out.txt")).find(message), std::string::npos) << "no text screen written";
+  }
 }
 
 TEST(WindowWithoutDisplay, TheProgramSaysThereIsNoMouseDriverAndEnds) {
