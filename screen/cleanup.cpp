@@ -1,6 +1,7 @@
 // The list of cleanup steps, and its place in the machine's end path.
 #include "screen/cleanup.h"
 
+#include "marks/journal.h"
 #include "pc98/bios.h"
 
 namespace {
@@ -38,3 +39,8 @@ void cleanup_run() {
 }
 
 int cleanup_count() { return count; }
+
+void take_off_marks_left_behind() {
+  marks_attach(pc98::gvram_file_path());
+  recover_marks();
+}

@@ -43,20 +43,21 @@ const char kPlaceHere[] =
 bool g_box_shown = false;
 int g_box_w = 0, g_box_h = 0;
 
-void flip_box(int w, int h) {
-  const int16_t right = static_cast<int16_t>(kScreenW - w);
-  const int16_t bottom = static_cast<int16_t>(kScreenH - h);
-  line_xor(right, 0, right, bottom, 6);
-  line_xor(0, bottom, right, bottom, 6);
+Mark box_mark(int w, int h) {
+  return corner_mark(static_cast<int16_t>(kScreenW - w), static_cast<int16_t>(kScreenH - h), 6);
 }
 
 void take_box_off() {
-  if (g_box_shown) flip_box(g_box_w, g_box_h);
+  if (g_box_shown) mark_off(box_mark(g_box_w, g_box_h));
   g_box_shown = false;
 }
 
 void draw_box(int w, int h) {
-  flip_box(w, h);
+  if (g_box_shown) {
+    mark_off(box_mark(w, h));
+  } else {
+    mark_on(box_mark(w, h));
+  }
   g_box_shown = !g_box_shown;
   g_box_w = w;
   g_box_h = h;
