@@ -162,23 +162,36 @@ uint32_t bytes_at(const uint8_t* p) {
 
 void tracked_flip(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour) {
   const uint32_t i = g_track.next++;
-  if (i < g_track.resume) return;
-  if (i == g_track.resume && g_track.fix) {
-    // The flip the journal names may have been made in some planes and not
-    // in others: its bits go back to what they were before it.
-    for (int k = 0; k < pc98::kPlaneCount; ++k) {
-      if (!(colour & (1 << k))) continue;
-      const uint8_t before = static_cast<uint8_t>(g_track.old >> (8 * k));
-      p[k * kPlane] = static_cast<uint8_t>((p[k * kPlane] & ~bits) | (before & bits));
+  if (i <= g_track.resume) [[unlikely]] {
+    if (i < g_track.resume) return;
+    if (g_track.fix) {
+      // The flip the journal names may have been made in some planes and
+      // not in others: its bits go back to what they were before it.
+      for (int k = 0; k < pc98::kPlaneCount; ++k) {
+        if (!(colour & (1 << k))) continue;
+        const uint8_t before = static_cast<uint8_t>(g_track.old >> (8 * k));
+        p[k * kPlane] = static_cast<uint8_t>((p[k * kPlane] & ~bits) | (before & bits));
+      }
+      g_track.fix = false;
     }
-    g_track.fix = false;
   }
   store_word(*g_track.cursor, kCursorSet | static_cast<uint64_t>(i) << 32 | bytes_at(p));
-  for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    if (colour & (1 << k)) {
-      p[k * kPlane] ^= bits;
-      f[k * kPlane] |= bits;
-    }
+  // Plane by plane, as xor_pixel does.
+  if (colour & 1) {
+    p[0] ^= bits;
+    f[0] |= bits;
+  }
+  if (colour & 2) {
+    p[kPlane] ^= bits;
+    f[kPlane] |= bits;
+  }
+  if (colour & 4) {
+    p[2 * kPlane] ^= bits;
+    f[2 * kPlane] |= bits;
+  }
+  if (colour & 8) {
+    p[3 * kPlane] ^= bits;
+    f[3 * kPlane] |= bits;
   }
 }
 
