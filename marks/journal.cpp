@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "pc98/vram.h"
 #include "raster/figures.h"
@@ -260,7 +259,9 @@ uint8_t* find_entry(Journal* j, const Mark& m, uint8_t state) {
 
 // --- The side file of a square ----------------------------------------------
 
-std::string g_screen_path;
+// The side file's path, kept as plain characters: the end of a run may need
+// it where nothing should be allocated.
+char g_square_path[4096] = "";
 constexpr char kSquareMagic[8] = {'Z', 'T', 'K', 'S', 'Q', 'R', '0', '1'};
 constexpr int kSquareHeader = 24;  // magic, owner, x, y, side, 2 spare
 
@@ -284,16 +285,18 @@ void square_header(uint8_t* h, uint64_t owner, int16_t px, int16_t py, int16_t s
   put16(h + 20, side);
 }
 
-// The square that a dead run covered, back from its side file.
+// The square that a run covered, back from its side file.
+constexpr int kSquareMost = 256;  // the side of the largest square kept
+uint8_t g_square_read[kSquareHeader + kSquareMost * kSquareMost + 1];
+
 bool restore_square_from_file(uint64_t owner, const Mark& m) {
-  if (g_screen_path.empty() || m.c <= 0) return false;
-  const int fd = open(square_file_path(g_screen_path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (g_square_path[0] == '\0' || m.c <= 0 || m.c > kSquareMost) return false;
+  const int fd = open(g_square_path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const size_t n = static_cast<size_t>(m.c) * static_cast<size_t>(m.c);
-  std::vector<uint8_t> data(kSquareHeader + n + 1);
   size_t got = 0;
   for (;;) {
-    const ssize_t r = read(fd, data.data() + got, data.size() - got);
+    const ssize_t r = read(fd, g_square_read + got, sizeof g_square_read - got);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<size_t>(r);
@@ -301,9 +304,96 @@ bool restore_square_from_file(uint64_t owner, const Mark& m) {
   close(fd);
   uint8_t expected[kSquareHeader];
   square_header(expected, owner, m.a, m.b, m.c);
-  if (got != kSquareHeader + n || std::memcmp(data.data(), expected, kSquareHeader) != 0) return false;
-  restore_square(m.a, m.b, m.c, data.data() + kSquareHeader);
+  if (got != kSquareHeader + n || std::memcmp(g_square_read, expected, kSquareHeader) != 0) return false;
+  restore_square(m.a, m.b, m.c, g_square_read + kSquareHeader);
   return true;
+}
+
+// Takes off every mark the journal holds, as they stand at this instant:
+// the entry that was being changed first (the cursor is its), then the
+// marks shown, the latest first. The journal must be this process's;
+// `owner` is the run whose side file the square is in.
+int take_off_entries(Journal* j, uint64_t owner) {
+  graphics_detail::flip_hook = nullptr;  // a figure cut short here is taken up from the journal
+  int taken = 0;
+  const uint64_t cursor = load_word(j->cursor);
+  for (uint8_t* e : j->entries) {
+    const uint8_t s = state_of(e);
+    const Mark m = entry_mark(e);
+    if (s == kDrawing) {
+      run_figure(j, m, 1, cursor);  // drawn to its end, then taken off below
+      set_state(e, kShown);
+    } else if (s == kRemoving) {
+      run_figure(j, m, 1, cursor);
+      set_state(e, kEmpty);
+      ++taken;
+    } else if (s == kFlashing) {
+      run_figure(j, m, 2, cursor);
+      set_state(e, kEmpty);
+      ++taken;
+    } else {
+      continue;
+    }
+    break;
+  }
+  for (int i = kEntries - 1; i >= 0; --i) {
+    uint8_t* e = j->entries[i];
+    if (state_of(e) != kShown) continue;
+    const Mark m = entry_mark(e);
+    if (m.kind == MarkKind::square) {
+      if (!restore_square_from_file(owner, m)) {
+        static const char kLost[] = "zuteku: the picture under the magnifier's panel could not be brought back\n";
+        const ssize_t w = write(STDERR_FILENO, kLost, sizeof kLost - 1);
+        (void)w;
+      }
+      if (g_square_path[0] != '\0') unlink(g_square_path);
+    } else {
+      store_word(j->cursor, 0);
+      set_state(e, kRemoving);
+      run_figure(j, m, 1, 0);
+    }
+    set_state(e, kEmpty);
+    ++taken;
+  }
+  // Whatever else is there is no mark this program knows.
+  for (uint8_t* e : j->entries) set_state(e, kEmpty);
+  release_if_empty(j);
+  return taken;
+}
+
+// Marks of this run that the journal could not take (it was full, or another
+// live run had it): drawn all the same, and taken off by mark_off from here.
+constexpr int kLooseMarks = 16;
+Mark g_loose[kLooseMarks];
+int g_loose_count = 0;
+
+void draw_loose(const Mark& m) {
+  draw_mark_figure(m);
+  if (g_loose_count < kLooseMarks) g_loose[g_loose_count++] = m;
+}
+
+// Whether m is a loose mark of this run; it leaves the list.
+bool take_loose(const Mark& m) {
+  for (int i = g_loose_count - 1; i >= 0; --i) {
+    if (!(g_loose[i] == m)) continue;
+    for (int k = i; k + 1 < g_loose_count; ++k) g_loose[k] = g_loose[k + 1];
+    --g_loose_count;
+    return true;
+  }
+  return false;
+}
+
+// Called while a figure is being drawn, from the end of a run that stopped
+// inside it: every mark comes off from the journal at once, and nothing is
+// drawn after that, so that the steps that follow do not put marks back.
+bool g_all_taken_off = false;
+
+bool ending_inside_a_figure() {
+  if (graphics_detail::flip_hook != nullptr && !g_all_taken_off) {
+    g_all_taken_off = true;
+    take_own_marks_off();
+  }
+  return g_all_taken_off;
 }
 
 }  // namespace
@@ -324,10 +414,11 @@ void draw_mark_figure(const Mark& m) {
 }
 
 void mark_on(const Mark& m) {
+  if (ending_inside_a_figure()) return;
   Journal* j = own_journal();
   uint8_t* e = j != nullptr ? free_entry(j) : nullptr;
   if (e == nullptr) {
-    draw_mark_figure(m);
+    draw_loose(m);
     return;
   }
   store_word(j->cursor, 0);
@@ -338,10 +429,13 @@ void mark_on(const Mark& m) {
 }
 
 void mark_off(const Mark& m) {
+  if (ending_inside_a_figure()) return;
   Journal* j = journal();
   uint8_t* e = j != nullptr ? find_entry(j, m, kShown) : nullptr;
   if (e == nullptr) {
-    draw_mark_figure(m);
+    // Not in the journal: a loose mark, or one that is off already (a
+    // second call, or the end of a run that came before the mark).
+    if (take_loose(m)) draw_mark_figure(m);
     return;
   }
   store_word(j->cursor, 0);
@@ -352,6 +446,7 @@ void mark_off(const Mark& m) {
 }
 
 void mark_flash(const Mark& m) {
+  if (ending_inside_a_figure()) return;
   Journal* j = own_journal();
   uint8_t* e = j != nullptr ? free_entry(j) : nullptr;
   if (e == nullptr) {
@@ -374,13 +469,13 @@ void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
 }
 
 void square_on(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
-  if (g_screen_path.empty() || side <= 0) return;
+  if (g_square_path[0] == '\0' || side <= 0 || side > kSquareMost) return;
   Journal* j = own_journal();
   uint8_t* e = j != nullptr ? free_entry(j) : nullptr;
   if (e == nullptr) return;
   // The side file is complete before the journal names it.
-  const std::string path = square_file_path(g_screen_path);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const char* path = g_square_path;
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     release_if_empty(j);
     return;
@@ -390,7 +485,7 @@ void square_on(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
   const bool written = write_all(fd, header, sizeof header) &&
                        write_all(fd, dots, static_cast<size_t>(side) * static_cast<size_t>(side));
   if (close(fd) != 0 || !written) {
-    unlink(path.c_str());
+    unlink(path);
     release_if_empty(j);
     return;
   }
@@ -399,15 +494,23 @@ void square_on(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
 }
 
 void square_off(int16_t px, int16_t py, int16_t side) {
+  if (ending_inside_a_figure()) return;
   Journal* j = journal();
   uint8_t* e = j != nullptr ? find_entry(j, Mark{MarkKind::square, 0, px, py, side, 0}, kShown) : nullptr;
   if (e == nullptr) return;
   set_state(e, kEmpty);
   release_if_empty(j);
-  unlink(square_file_path(g_screen_path).c_str());
+  if (g_square_path[0] != '\0') unlink(g_square_path);
 }
 
-void marks_attach(const std::string& screen_path) { g_screen_path = screen_path; }
+void marks_attach(const std::string& screen_path) {
+  const std::string path = screen_path.empty() ? "" : square_file_path(screen_path);
+  if (path.size() >= sizeof g_square_path) {
+    g_square_path[0] = '\0';  // a path that long keeps no square
+    return;
+  }
+  std::memcpy(g_square_path, path.c_str(), path.size() + 1);
+}
 
 std::string square_file_path(const std::string& screen_path) { return screen_path + ".square"; }
 
@@ -418,52 +521,18 @@ int recover_marks() {
   if (dead == 0 || dead == this_mark_owner() || mark_owner_alive(dead)) return 0;
   // Only one program takes the journal over.
   if (!swap_word(j->owner, dead, this_mark_owner())) return 0;
+  return take_off_entries(j, dead);
+}
 
+int take_own_marks_off() {
   int taken = 0;
-  // The entry that was being changed first: the cursor is its.
-  const uint64_t cursor = load_word(j->cursor);
-  for (uint8_t* e : j->entries) {
-    const uint8_t s = state_of(e);
-    const Mark m = entry_mark(e);
-    if (s == kDrawing) {
-      run_figure(j, m, 1, cursor);  // drawn to its end, then taken off below
-      set_state(e, kShown);
-    } else if (s == kRemoving) {
-      run_figure(j, m, 1, cursor);
-      set_state(e, kEmpty);
-      ++taken;
-    } else if (s == kFlashing) {
-      run_figure(j, m, 2, cursor);
-      set_state(e, kEmpty);
-      ++taken;
-    } else {
-      continue;
-    }
-    break;
-  }
-  // Then the marks shown, the latest first.
-  for (int i = kEntries - 1; i >= 0; --i) {
-    uint8_t* e = j->entries[i];
-    if (state_of(e) != kShown) continue;
-    const Mark m = entry_mark(e);
-    if (m.kind == MarkKind::square) {
-      if (!restore_square_from_file(dead, m)) {
-        std::fprintf(stderr, "zuteku: the square at (%d,%d) that an ended run covered could not be restored\n", m.a,
-                     m.b);
-      }
-      unlink(square_file_path(g_screen_path).c_str());
-    } else {
-      store_word(j->cursor, 0);
-      set_state(e, kRemoving);
-      run_figure(j, m, 1, 0);
-    }
-    set_state(e, kEmpty);
+  while (g_loose_count > 0) {
+    draw_mark_figure(g_loose[--g_loose_count]);
     ++taken;
   }
-  // Whatever else is there is no mark this program knows.
-  for (uint8_t* e : j->entries) set_state(e, kEmpty);
-  release_if_empty(j);
-  return taken;
+  Journal* j = journal();
+  if (j == nullptr || load_word(j->owner) != this_mark_owner()) return taken;
+  return taken + take_off_entries(j, this_mark_owner());
 }
 
 pid_t marks_shown_by_other() {

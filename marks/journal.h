@@ -72,7 +72,9 @@ void draw_mark_figure(const Mark& m);
 // journal cannot take it (another live run's marks are in it, or it is
 // full), the figure is drawn all the same, unjournaled.
 void mark_on(const Mark& m);
-// Takes off the mark drawn by mark_on with the same figure.
+// Takes off the mark drawn by mark_on with the same figure; nothing when it
+// is not on (taken off already), so that an end of the run that comes in
+// between a tool's steps never draws a mark back.
 void mark_off(const Mark& m);
 // A rubber band: the figure drawn and at once drawn again, so that the
 // picture between two polls never holds it.
@@ -96,6 +98,13 @@ std::string square_file_path(const std::string& screen_path);
 // The marks of a run that has ended, taken off: call before drawing on a
 // freshly mapped screen. Returns the number of marks taken off.
 int recover_marks();
+
+// Takes off every mark of this run that the journal holds, at any instant:
+// the last step of a run's end, after its cleanup steps. Also what mark_on,
+// mark_off, mark_flash and square_off do when they are called while a
+// figure is being drawn (from the end of a run that stopped inside one):
+// the run must not go on drawing after that. Allocates nothing.
+int take_own_marks_off();
 
 // The process id of a live run other than this one whose marks are shown
 // now (a band that is only being flashed does not count), or 0.

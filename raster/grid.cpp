@@ -26,10 +26,12 @@ void draw_grid(int16_t spacing, ColourIndex colour) {
     cleanup_pop(take_grid_off);
     mark_off(grid_mark(spacing, colour));
   } else {
+    // The mark goes on before its cleanup step and comes off after the step
+    // has gone: an end of the run in between finds it in the journal.
+    mark_on(grid_mark(spacing, colour));
     g_on_screen = true;
     g_spacing = spacing;
     g_colour = colour;
     cleanup_push(take_grid_off);
-    mark_on(grid_mark(spacing, colour));
   }
 }

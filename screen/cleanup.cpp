@@ -36,6 +36,9 @@ void cleanup_run() {
     const CleanupStep step = steps[--count];
     step();
   }
+  // Whatever the steps have left in the journal of marks (none when every
+  // tool has its step) comes off too.
+  take_own_marks_off();
 }
 
 int cleanup_count() { return count; }

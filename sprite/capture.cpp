@@ -60,8 +60,8 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   }
   std::fflush(stdout);
 
-  mark_off(rect_mark(x1, y1, x2, y2, 6));
   cleanup_pop(take_frame_off);
+  mark_off(rect_mark(x1, y1, x2, y2, 6));
 }
 
 }  // namespace

@@ -68,12 +68,13 @@ Mark frame_mark(int16_t sx, int16_t sy) {
 
 // The panel's square back from the saved bytes, then the frame off.
 void take_marks_off() {
-  if (marks.panel) {
-    panel_restore(marks.px, marks.py);
-    square_off(marks.px, marks.py, kPanelSide);
-  }
-  if (marks.frame) mark_off(frame_mark(marks.sx, marks.sy));
+  const Marks shown = marks;
   marks = Marks{};
+  if (shown.panel) {
+    panel_restore(shown.px, shown.py);
+    square_off(shown.px, shown.py, kPanelSide);
+  }
+  if (shown.frame) mark_off(frame_mark(shown.sx, shown.sy));
 }
 
 void show_coordinates(int16_t col, int16_t row, int x, int y) {
@@ -113,8 +114,8 @@ void choose_area(int16_t* sx, int16_t* sy) {
       *sy = y;
       return;
     }
-    mark_off(frame_mark(x, y));
     marks.frame = false;
+    mark_off(frame_mark(x, y));
     clear_text();
     print_instruction();
   }
