@@ -31,17 +31,12 @@ struct Journal {
   uint64_t owner;
   uint64_t cursor;
   uint8_t entries[kEntries][kEntryBytes];
-  uint8_t reserved[4];
+  uint8_t tag[4];  // kTag once a run has used the journal
 };
+constexpr uint8_t kTag[4] = {'M', 'R', 'K', '1'};
 static_assert(sizeof(Journal) == 64);
 static_assert(kJournalAt + sizeof(Journal) <= pc98::kRegistersBytes);
 static_assert(sizeof(pc98::VideoRegisters) <= kJournalAt);
-
-Journal* journal() {
-  uint8_t* planes = graphics_detail::plane0();
-  if (planes == nullptr) return nullptr;
-  return reinterpret_cast<Journal*>(planes + pc98::kPlanesBytes + kJournalAt);
-}
 
 // The stores to the journal and to the planes stay in program order: a
 // process that is killed has made every store before the instruction it was
@@ -57,6 +52,37 @@ bool swap_word(uint64_t& w, uint64_t expected, uint64_t v) {
   const bool done = __atomic_compare_exchange_n(&w, &expected, v, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
   in_order();
   return done;
+}
+
+bool tagged(const Journal* j) { return std::memcmp(j->tag, kTag, sizeof kTag) == 0; }
+
+// A journal that no run of this program wrote (bytes left by another
+// writer of screen files) names nothing: it is cleared, never replayed.
+void make_tagged(Journal* j) {
+  if (tagged(j)) return;
+  std::memset(j, 0, sizeof *j);
+  in_order();
+  std::memcpy(j->tag, kTag, sizeof kTag);
+  in_order();
+}
+
+Journal* journal() {
+  uint8_t* planes = graphics_detail::plane0();
+  if (planes == nullptr) return nullptr;
+  return reinterpret_cast<Journal*>(planes + pc98::kPlanesBytes + kJournalAt);
+}
+
+// The journal, when a run of this program wrote it; looking changes nothing.
+Journal* written_journal() {
+  Journal* j = journal();
+  return j != nullptr && tagged(j) ? j : nullptr;
+}
+
+// The journal, to be written: tagged first.
+Journal* journal_to_write() {
+  Journal* j = journal();
+  if (j != nullptr) make_tagged(j);
+  return j;
 }
 
 uint8_t state_of(const uint8_t* e) { return __atomic_load_n(&e[0], __ATOMIC_ACQUIRE); }
@@ -221,7 +247,7 @@ void release_if_empty(Journal* j) {
 // program has it: a band of another run or a change to the whole picture
 // is waited for (a moment), the shown marks of another run are not.
 Journal* own_journal() {
-  Journal* j = journal();
+  Journal* j = journal_to_write();
   if (j == nullptr) return nullptr;
   const uint64_t me = this_mark_owner();
   for (int round = 0; round < 1000; ++round) {
@@ -430,7 +456,7 @@ void mark_on(const Mark& m) {
 
 void mark_off(const Mark& m) {
   if (ending_inside_a_figure()) return;
-  Journal* j = journal();
+  Journal* j = written_journal();
   uint8_t* e = j != nullptr ? find_entry(j, m, kShown) : nullptr;
   if (e == nullptr) {
     // Not in the journal: a loose mark, or one that is off already (a
@@ -495,7 +521,7 @@ void square_on(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
 
 void square_off(int16_t px, int16_t py, int16_t side) {
   if (ending_inside_a_figure()) return;
-  Journal* j = journal();
+  Journal* j = written_journal();
   uint8_t* e = j != nullptr ? find_entry(j, Mark{MarkKind::square, 0, px, py, side, 0}, kShown) : nullptr;
   if (e == nullptr) return;
   set_state(e, kEmpty);
@@ -515,7 +541,7 @@ void marks_attach(const std::string& screen_path) {
 std::string square_file_path(const std::string& screen_path) { return screen_path + ".square"; }
 
 int recover_marks() {
-  Journal* j = journal();
+  Journal* j = written_journal();
   if (j == nullptr) return 0;
   const uint64_t dead = load_word(j->owner);
   if (dead == 0 || dead == this_mark_owner() || mark_owner_alive(dead)) return 0;
@@ -530,13 +556,13 @@ int take_own_marks_off() {
     draw_mark_figure(g_loose[--g_loose_count]);
     ++taken;
   }
-  Journal* j = journal();
+  Journal* j = written_journal();
   if (j == nullptr || load_word(j->owner) != this_mark_owner()) return taken;
   return taken + take_off_entries(j, this_mark_owner());
 }
 
 pid_t marks_shown_by_other() {
-  Journal* j = journal();
+  Journal* j = written_journal();
   if (j == nullptr) return 0;
   const uint64_t o = load_word(j->owner);
   if (o == 0 || o == this_mark_owner() || !mark_owner_alive(o) || !has_shown_marks(j)) return 0;
@@ -544,7 +570,7 @@ pid_t marks_shown_by_other() {
 }
 
 pid_t claim_marks_for_change() {
-  Journal* j = journal();
+  Journal* j = journal_to_write();
   if (j == nullptr) return 0;
   const uint64_t me = this_mark_owner();
   uint64_t o = 0;
@@ -566,7 +592,7 @@ pid_t claim_marks_for_change() {
 }
 
 void release_marks_claim() {
-  Journal* j = journal();
+  Journal* j = written_journal();
   if (j != nullptr) swap_word(j->owner, this_mark_owner(), 0);
 }
 

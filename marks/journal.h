@@ -13,7 +13,9 @@
 //   80  44  four entries of 11 bytes: state (0 empty, 1 being drawn, 2 shown,
 //            3 being taken off, 4 a band: drawn and at once drawn again),
 //            kind, colour, then four 16-bit numbers (the figure's points)
-//   124  4  reserved
+//   124  4  "MRK1" once a run of this program has used the journal: bytes
+//            there without it are never replayed, and cleared when a run
+//            next shows a mark
 //
 // Every write is ordered: an entry is complete before its state says it is
 // there, the cursor of each flip is written before the flip, and an entry is

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -158,7 +159,9 @@ uint64_t own_start_time() {
 
 // A screen file whose journal names one shown line mark, (10, 10)-(20, 10)
 // in colour 6, owned by `pid` started at `start`; the line is on the planes.
-ScreenImage write_marked_screen(const std::string& path, const ScreenImage& picture, pid_t pid, uint64_t start) {
+// Without the tag the journal is not one this program wrote.
+ScreenImage write_marked_screen(const std::string& path, const ScreenImage& picture, pid_t pid, uint64_t start,
+                                bool tag = true) {
   ScreenImage s = picture;
   for (int x = 10; x <= 20; ++x) s.set(x, 10, s.colour(x, 10) ^ 6);
   uint8_t* j = s.bytes.data() + 128064;
@@ -166,6 +169,7 @@ ScreenImage write_marked_screen(const std::string& path, const ScreenImage& pict
   for (int i = 0; i < 8; ++i) j[i] = static_cast<uint8_t>(owner >> (8 * i));
   const uint8_t entry[11] = {2, 1, 6, 10, 0, 10, 0, 20, 0, 10, 0};
   std::memcpy(j + 16, entry, sizeof entry);
+  if (tag) std::memcpy(j + 60, "MRK1", 4);
   s.save(path);
   return s;
 }
@@ -204,6 +208,27 @@ TEST(MarksLeftBehind, TheOwnerIsTheProcessIdAndItsStartTime) {
       EXPECT_TRUE(ScreenImage::load(screen).same_picture(picture));
     }
   }
+}
+
+TEST(MarksLeftBehind, AJournalThatNoRunWroteIsNotReplayed) {
+  TempDir dir;
+  const std::string screen = dir.file("screen.pc98");
+  const ScreenImage marked = write_marked_screen(screen, busy_picture(), 4194303, 1, false);
+  write_text(dir.file("quit.txt"), "key q\n");
+  EXPECT_EQ(run(ZUTEKU_SCREEN_BINARY, {"history"}, dir.path(), screen), 0);
+  EXPECT_EQ(run(ZUTEKU_BINARY, {}, dir.path(), screen, dir.file("quit.txt")), 0);
+  // No figure drawn from bytes of unknown meaning, and the bytes left alone.
+  const ScreenImage looked = ScreenImage::load(screen);
+  EXPECT_TRUE(looked.same_picture(marked));
+  EXPECT_TRUE(std::equal(looked.bytes.begin() + 128064, looked.bytes.end(), marked.bytes.begin() + 128064));
+  // The first mark of a run clears them: the grid goes on and off.
+  write_text(dir.file("grid.txt"), "key 3\nkey 8\nkey 8\nkey q\nkey q\n");
+  EXPECT_EQ(run(ZUTEKU_BINARY, {}, dir.path(), screen, dir.file("grid.txt")), 0);
+  const ScreenImage after = ScreenImage::load(screen);
+  EXPECT_TRUE(after.same_picture(marked));
+  const std::vector<uint8_t> j(after.bytes.begin() + 128064, after.bytes.end());
+  EXPECT_EQ(std::vector<uint8_t>(j.begin(), j.begin() + 16), std::vector<uint8_t>(16, 0));
+  EXPECT_EQ(std::string(j.begin() + 60, j.end()), "MRK1");
 }
 
 }  // namespace
