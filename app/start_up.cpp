@@ -5,10 +5,12 @@
 
 #include "app/cursor_shapes.h"
 #include "ui/settings.h"
+#include "screen/cleanup.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 
 void start_up() {
+  take_off_marks_left_behind();
   text_cursor_off();
   init_graphics();
   init_palette();

@@ -11,6 +11,10 @@
 #include <functional>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "marks/journal.h"
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "screen/graphics.h"
@@ -83,5 +87,24 @@ int main() {
   report("opening the panel (save, lines, 400 cells)", o, 200);
   report("closing the panel (restore)", c, 200);
   std::printf("compared with the restore dot by dot (set_pixel each): %.1f us median, ratio %.2f\n", d, c / d);
+
+  // What a run with a screen file adds: the saved square written beside it
+  // before the panel is drawn, and dropped when it closes.
+  char dir[] = "/tmp/bench-magnifier-XXXXXX";
+  if (mkdtemp(dir) != nullptr) {
+    marks_attach(std::string(dir) + "/screen.pc98");
+    std::vector<double> keep;
+    for (int run = 0; run < kRuns; ++run) {
+      keep.push_back(microseconds([&] {
+        square_on(450, 215, kPanelSide, saved_square);
+        square_off(450, 215, kPanelSide);
+      }));
+    }
+    marks_attach("");
+    rmdir(dir);
+    const double k = median(keep);
+    std::printf("keeping the square in its side file and dropping it: %.1f us median (%.2f of opening and closing)\n",
+                k, k / (o + c));
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "marks/journal.h"
 #include "pc98/conio.h"
 #include "pc98/machine.h"
 #include "raster/figures.h"
@@ -29,10 +30,10 @@ void report(const char* what, double us, double target) {
 }
 
 // One poll of the rubber band as the figure loop makes it, less the mouse
-// read: the band drawn, drawn again, and the coordinate line.
-void band_poll(const std::function<void()>& band) {
-  band();
-  band();
+// read: the band drawn and drawn again under the journal of marks, and the
+// coordinate line.
+void band_poll(const Mark& band) {
+  mark_flash(band);
   gotoxy(60, 1);
   cprintf("(%3d,%3d)-(%3d,%3d)\n", 0, 0, 639, 399);
 }
@@ -49,10 +50,23 @@ int main() {
   const auto rect = [] { rect_xor(0, 0, 639, 399, 6); };
   const auto circle = [] { circle_xor(320, 200, 200, 6); };
 
-  report("band poll, full-screen rectangle (drawn twice)", best_microseconds(20, 500, [&] { band_poll(rect); }), 50);
-  report("band poll, radius-200 circle (drawn twice)", best_microseconds(20, 500, [&] { band_poll(circle); }), 50);
-  report("  of which drawing: full-screen rectangle twice", best_microseconds(20, 500, [&] { rect(); rect(); }), 50);
-  report("  of which drawing: radius-200 circle twice", best_microseconds(20, 500, [&] { circle(); circle(); }), 50);
-  report("draw_grid at spacing 10", best_microseconds(20, 100, [] { draw_grid(10, 13); }), 100);
+  const double rect_poll = best_microseconds(20, 500, [&] { band_poll(rect_mark(0, 0, 639, 399, 6)); });
+  const double circle_poll = best_microseconds(20, 500, [&] { band_poll(circle_mark(320, 200, 200, 6)); });
+  const double rect_twice = best_microseconds(20, 500, [&] { rect(); rect(); });
+  const double circle_twice = best_microseconds(20, 500, [&] { circle(); circle(); });
+  const double rect_flash = best_microseconds(20, 500, [&] { mark_flash(rect_mark(0, 0, 639, 399, 6)); });
+  const double circle_flash = best_microseconds(20, 500, [&] { mark_flash(circle_mark(320, 200, 200, 6)); });
+  report("band poll, full-screen rectangle (drawn twice)", rect_poll, 50);
+  report("band poll, radius-200 circle (drawn twice)", circle_poll, 50);
+  report("  of which drawing: full-screen rectangle twice", rect_flash, 50);
+  report("  of which drawing: radius-200 circle twice", circle_flash, 50);
+  std::printf("  the journal's cost: rectangle twice %.2f us journaled against %.2f us plain (ratio %.2f),\n"
+              "  circle twice %.2f us against %.2f us (ratio %.2f)\n",
+              rect_flash, rect_twice, rect_flash / rect_twice, circle_flash, circle_twice, circle_flash / circle_twice);
+  const double grid = best_microseconds(20, 100, [] { draw_grid(10, 13); });
+  const double grid_plain = best_microseconds(20, 100, [] { grid_xor(10, 13); });
+  report("draw_grid at spacing 10", grid, 100);
+  std::printf("  the journal's cost: %.2f us journaled against %.2f us plain (ratio %.2f)\n", grid, grid_plain,
+              grid / grid_plain);
   return 0;
 }

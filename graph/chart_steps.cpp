@@ -59,7 +59,7 @@ bool ask_data_file(char (&name)[kReplyNameChars + 1]) {
 }
 
 bool choose_chart_area(const char* instruction, const char* question, ChartArea* area) {
-  const FigureFn band = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, 6); };
+  const BandFn band = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark(x1, y1, x2, y2, 6); };
   for (;;) {
     clear_text();
     attr_red();

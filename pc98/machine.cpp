@@ -95,6 +95,7 @@ void Machine::boot(const BootOptions& options) {
   } else if (!m->screen.open(path, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
   }
+  set_draw_target(m->screen.planes(), m->flip_log.data());
 
   if (!m->font.loaded()) {
     error.clear();

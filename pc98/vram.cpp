@@ -18,6 +18,12 @@
 namespace pc98 {
 
 uint32_t gvram_epoch = 0;
+DrawTarget draw_target;
+
+void set_draw_target(uint8_t* planes, uint8_t* flips) {
+  draw_target = {planes, flips};
+  ++gvram_epoch;
+}
 
 namespace {
 

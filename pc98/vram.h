@@ -4,7 +4,8 @@
 //
 // File layout (kScreenFileBytes in all):
 //   0       4 x 32000 bytes: planes 0 (blue), 1 (red), 2 (green), 3 (intensity)
-//   128000  VideoRegisters (below), padded to 128 bytes
+//   128000  VideoRegisters (below), padded to 128 bytes; bytes 64..127 of
+//           the block hold the journal of temporary marks (marks/journal.h)
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,17 @@ inline constexpr int kPlanesBytes = kPlaneBytes * kPlaneCount;  // 128000
 inline constexpr int kRegistersBytes = 128;
 inline constexpr int kScreenFileBytes = kPlanesBytes + kRegistersBytes;
 static_assert(sizeof(VideoRegisters) <= kRegistersBytes);
+
+// The planes that the pixel operations draw on, and the record of XOR flips
+// that goes with them: the machine's screen once it is booted, or the screen
+// file that a command maps. Setting it bumps gvram_epoch, so that the pixel
+// operations fetch it again.
+struct DrawTarget {
+  uint8_t* planes = nullptr;  // kPlanesBytes, the registers right after them
+  uint8_t* flips = nullptr;   // kPlanesBytes
+};
+extern DrawTarget draw_target;
+void set_draw_target(uint8_t* planes, uint8_t* flips);
 
 // Where the screen file is: $PC98_SCREEN, else
 // $XDG_STATE_HOME/zuteku/screen.pc98 (XDG_STATE_HOME defaults to ~/.local/state).

@@ -1,7 +1,9 @@
 // The selection of two points: a left click fixes the first point, a rubber
 // band follows the pointer, a second left click fixes the second point, the
 // right button cancels. The band is drawn and at once drawn again on every
-// poll, so the picture between polls is never changed by the selection itself.
+// poll, so the picture between polls is never changed by the selection itself;
+// the journal of marks holds it for that moment, so that not even a kill
+// between the two leaves it.
 #include "raster/figure_loop.h"
 
 #include <cstdlib>
@@ -10,7 +12,7 @@
 #include "pc98/conio.h"
 #include "screen/mouse.h"
 
-Selection select_figure(const FigureFn& band, FigurePoints* points) {
+Selection select_figure(const BandFn& band, FigurePoints* points) {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int16_t scratch_x = 0, scratch_y = 0;
   int16_t left = 0, right = 0;
@@ -31,8 +33,7 @@ Selection select_figure(const FigureFn& band, FigurePoints* points) {
   // Rubber band.
   while (left == 0 && right == 0) {
     mouse_read(&x2, &y2, &left, &right);
-    band(x1, y1, x2, y2);
-    band(x1, y1, x2, y2);
+    mark_flash(band(x1, y1, x2, y2));
     gotoxy(60, 1);
     cprintf("(%3d,%3d)-(%3d,%3d)\n", x1, y1, x2, y2);
     status_band(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
@@ -51,7 +52,7 @@ Selection select_figure(const FigureFn& band, FigurePoints* points) {
   return Selection::done;
 }
 
-void figure_loop(const FigureFn& band, const FigureFn& finish) {
+void figure_loop(const BandFn& band, const FigureFn& finish) {
   FigurePoints p;
   for (;;) {
     switch (select_figure(band, &p)) {

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
+#include "raster/grid_figure.h"
 #include "screen/graphics.h"
 
 // The colour every caller draws the grid in: it flips the blue, green and
 // intensity planes.
 inline constexpr ColourIndex kGridColour = 13;
 
+// Shows the grid, or takes it off when the same grid is shown.
 void draw_grid(int16_t spacing, ColourIndex colour);
-void dotted_hline(int16_t y, ColourIndex colour, int16_t step);
-void dotted_vline(int16_t x, ColourIndex colour, int16_t step);

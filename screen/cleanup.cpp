@@ -1,6 +1,7 @@
 // The list of cleanup steps, and its place in the machine's end path.
 #include "screen/cleanup.h"
 
+#include "marks/journal.h"
 #include "pc98/bios.h"
 
 namespace {
@@ -35,6 +36,14 @@ void cleanup_run() {
     const CleanupStep step = steps[--count];
     step();
   }
+  // Whatever the steps have left in the journal of marks (none when every
+  // tool has its step) comes off too.
+  take_own_marks_off();
 }
 
 int cleanup_count() { return count; }
+
+void take_off_marks_left_behind() {
+  marks_attach(pc98::gvram_file_path());
+  recover_marks();
+}

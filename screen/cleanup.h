@@ -19,3 +19,8 @@ void cleanup_pop(CleanupStep step);
 // The machine calls it when it ends.
 void cleanup_run();
 int cleanup_count();
+
+// At the start of a run, before anything is drawn: ties the journal of marks
+// (marks/journal.h) to the screen file and takes off the marks that an
+// earlier run left on it when it ended without taking them off (killed).
+void take_off_marks_left_behind();

@@ -53,6 +53,13 @@ extern uint8_t* flips;
 extern uint32_t epoch;
 void refresh();  // fetches both again
 
+// While a temporary mark is drawn under its journal (marks/journal.h), every
+// XOR flip goes through this instead: p is the dot's byte in plane 0, f its
+// byte in the flip log, bits the dots of the byte to flip in the planes
+// whose colour bit is 1. Null otherwise.
+using FlipHook = void (*)(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour);
+extern FlipHook flip_hook;
+
 inline uint8_t* plane0() {
   if (epoch != pc98::gvram_epoch) [[unlikely]] refresh();
   return planes;
@@ -101,6 +108,10 @@ inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour) {
   uint8_t* p = plane0() + offset;
   uint8_t* f = flips + offset;
   const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+  if (flip_hook) [[unlikely]] {
+    flip_hook(p, f, mask, colour);
+    return;
+  }
   // Plane by plane, as in set_pixel; a figure keeps its colour, so the
   // branches are foreseen.
   if (colour & 1) {
@@ -130,6 +141,10 @@ inline void xor_dots(int16_t x0, int16_t y, uint8_t dots, ColourIndex colour) {
   const int offset = y * kRowBytes + (x0 >> 3);
   uint8_t* p = plane0() + offset;
   uint8_t* f = flips + offset;
+  if (flip_hook) [[unlikely]] {
+    flip_hook(p, f, dots, colour);
+    return;
+  }
   for (int k = 0; k < pc98::kPlaneCount; ++k) {
     if (colour & (1 << k)) {
       p[k * kPlane] ^= dots;

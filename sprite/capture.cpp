@@ -28,17 +28,17 @@ const char kQuestion[] =
     "\x82\xb1\x82\xcc\x97\xcc\x88\xe6\x82\xcc\x8f\x88\x97\x9d\x82\xf0\x82\xb5\x82\xdc\x82\xb7\x82"
     "\xa9\x81\x48   \x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a";
 
-void region_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, 6); }
+Mark region_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark(x1, y1, x2, y2, 6); }
 
 // The selection frame on the screen, for a run that ends while it is shown.
 FigurePoints g_frame;
-void take_frame_off() { rect_xor(g_frame.x1, g_frame.y1, g_frame.x2, g_frame.y2, 6); }
+void take_frame_off() { mark_off(rect_mark(g_frame.x1, g_frame.y1, g_frame.x2, g_frame.y2, 6)); }
 
 void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   order_corners(x1, y1, x2, y2);
   // The frame flips only the red and green planes: the blue plane that the
   // writer reads stays as it is.
-  rect_xor(x1, y1, x2, y2, 6);
+  mark_on(rect_mark(x1, y1, x2, y2, 6));
   g_frame = {x1, y1, x2, y2};
   cleanup_push(take_frame_off);
 
@@ -60,8 +60,8 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   }
   std::fflush(stdout);
 
-  rect_xor(x1, y1, x2, y2, 6);
   cleanup_pop(take_frame_off);
+  mark_off(rect_mark(x1, y1, x2, y2, 6));
 }
 
 }  // namespace

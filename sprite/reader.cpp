@@ -38,33 +38,32 @@ const char kPlaceHere[] =
     "\x82\xb3\x82\xa2\x81\x42";
 
 // The placement box: its right edge at x = 640 - w, its bottom edge at
-// y = 400 - h. Drawn by XOR, so a second call removes it.
-// While it is on the screen, a cleanup step takes it off when the run ends.
+// y = 400 - h, drawn by XOR. While it is on the screen, a cleanup step takes
+// it off when the run ends.
 bool g_box_shown = false;
 int g_box_w = 0, g_box_h = 0;
+void take_box_off();
 
-void flip_box(int w, int h) {
-  const int16_t right = static_cast<int16_t>(kScreenW - w);
-  const int16_t bottom = static_cast<int16_t>(kScreenH - h);
-  line_xor(right, 0, right, bottom, 6);
-  line_xor(0, bottom, right, bottom, 6);
+Mark box_mark(int w, int h) {
+  return corner_mark(static_cast<int16_t>(kScreenW - w), static_cast<int16_t>(kScreenH - h), 6);
+}
+
+// The mark goes on before its cleanup step, and the step goes before the
+// mark comes off: an end of the run in between finds the journal of marks
+// holding the box and takes it off from there.
+void show_box(int w, int h) {
+  mark_on(box_mark(w, h));
+  g_box_shown = true;
+  g_box_w = w;
+  g_box_h = h;
+  cleanup_push(take_box_off);
 }
 
 void take_box_off() {
-  if (g_box_shown) flip_box(g_box_w, g_box_h);
+  if (!g_box_shown) return;
   g_box_shown = false;
-}
-
-void draw_box(int w, int h) {
-  flip_box(w, h);
-  g_box_shown = !g_box_shown;
-  g_box_w = w;
-  g_box_h = h;
-  if (g_box_shown) {
-    cleanup_push(take_box_off);
-  } else {
-    cleanup_pop(take_box_off);
-  }
+  cleanup_pop(take_box_off);
+  mark_off(box_mark(g_box_w, g_box_h));
 }
 
 void end_steps() {
@@ -112,19 +111,19 @@ void data_to_figure() {
 
   int16_t x = 0, y = 0;
   for (;;) {
-    draw_box(w, h);
+    show_box(w, h);
     std::printf("%s\n", kPlaceHere);
     std::fflush(stdout);
     if (!pick_point(&x, &y)) {
-      draw_box(w, h);  // the box is temporary: take it off the picture
+      take_box_off();  // the box is temporary: take it off the picture
       end_steps();
       return;
     }
     if (x <= kScreenW - w && y <= kScreenH - h) break;
     clear_text();
-    draw_box(w, h);
+    take_box_off();
   }
-  draw_box(w, h);
+  take_box_off();
 
   f = open_input_file(name);
   if (f == nullptr) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-void box_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { rect_xor(x1, y1, x2, y2, kBandColour); }
+Mark box_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark(x1, y1, x2, y2, kBandColour); }
 
 // Every dot of the box, its outline included, written with colour. Writing
 // every dot would leave holes in the XOR grid, so a grid still on the screen
@@ -65,9 +65,9 @@ void tool_circle() {
   figure_loop(
       [&r](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         r = radius(x1, y1, x2, y2);
-        circle_xor(x1, y1, static_cast<int16_t>(r), kBandColour);
         gotoxy(66, 2);
         cprintf("Radius = %3ld\n", static_cast<long>(r));
+        return circle_mark(x1, y1, static_cast<int16_t>(r), kBandColour);
       },
       [&r](int16_t x1, int16_t y1, int16_t, int16_t) { circle_set(x1, y1, static_cast<int16_t>(r), kInkColour); });
   tool_exit_steps();

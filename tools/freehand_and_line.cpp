@@ -60,7 +60,7 @@ void tool_freehand() {
 // Lines exactly as clicked: the end points are not exchanged.
 void tool_line() {
   tool_entry_steps();
-  figure_loop([](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { line_xor(x1, y1, x2, y2, kBandColour); },
+  figure_loop([](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return line_mark(x1, y1, x2, y2, kBandColour); },
               [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { line_set(x1, y1, x2, y2, kInkColour); });
   tool_exit_steps();
 }

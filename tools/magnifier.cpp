@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "marks/journal.h"
 #include "pc98/conio.h"
 #include "raster/figures.h"
 #include "raster/grid.h"
@@ -60,15 +61,20 @@ struct Marks {
 };
 Marks marks;
 
-void frame_xor(int16_t sx, int16_t sy) {
-  rect_xor(static_cast<int16_t>(sx - kFrameReach), static_cast<int16_t>(sy - kFrameReach), sx, sy, kFrameColour);
+Mark frame_mark(int16_t sx, int16_t sy) {
+  return rect_mark(static_cast<int16_t>(sx - kFrameReach), static_cast<int16_t>(sy - kFrameReach), sx, sy,
+                   kFrameColour);
 }
 
 // The panel's square back from the saved bytes, then the frame off.
 void take_marks_off() {
-  if (marks.panel) panel_restore(marks.px, marks.py);
-  if (marks.frame) frame_xor(marks.sx, marks.sy);
+  const Marks shown = marks;
   marks = Marks{};
+  if (shown.panel) {
+    panel_restore(shown.px, shown.py);
+    square_off(shown.px, shown.py, kPanelSide);
+  }
+  if (shown.frame) mark_off(frame_mark(shown.sx, shown.sy));
 }
 
 void show_coordinates(int16_t col, int16_t row, int x, int y) {
@@ -90,13 +96,12 @@ void choose_area(int16_t* sx, int16_t* sy) {
   int16_t x = 0, y = 0, left = 0, right = 0;
   for (;;) {
     mouse_read(&x, &y, &left, &right);
-    frame_xor(x, y);
-    frame_xor(x, y);
+    mark_flash(frame_mark(x, y));
     show_coordinates(70, 1, x, y);
     if (left == 0) continue;
 
     mouse_read(&x, &y, &left, &right);
-    frame_xor(x, y);
+    mark_on(frame_mark(x, y));
     marks.frame = true;
     marks.sx = x;
     marks.sy = y;
@@ -109,8 +114,8 @@ void choose_area(int16_t* sx, int16_t* sy) {
       *sy = y;
       return;
     }
-    frame_xor(x, y);
     marks.frame = false;
+    mark_off(frame_mark(x, y));
     clear_text();
     print_instruction();
   }
@@ -146,12 +151,7 @@ void panel_save(int16_t px, int16_t py) {
     for (int y = py; y < py + kPanelSide; ++y) *byte++ = static_cast<uint8_t>(test_pixel(x, y));
 }
 
-void panel_restore(int16_t px, int16_t py) {
-  // Row by row: each dot is written once, so the order shows nowhere, and a
-  // row goes a plane byte at a time. The bytes of a row lie kPanelSide apart.
-  for (int y = py; y < py + kPanelSide; ++y)
-    set_dots_white_black(static_cast<int16_t>(y), px, kPanelSide, saved_square + (y - py), kPanelSide);
-}
+void panel_restore(int16_t px, int16_t py) { restore_square(px, py, kPanelSide, saved_square); }
 
 void panel_draw_grid(int16_t px, int16_t py) {
   const int16_t right = static_cast<int16_t>(px + kPanelSide - 1);
@@ -213,6 +213,7 @@ int tool_magnifier(int grid_shown) {
   const int16_t px = panel_x(x0);
   const int16_t py = panel_y(y0);
   panel_save(px, py);
+  square_on(px, py, kPanelSide, saved_square);
   marks.panel = true;
   marks.px = px;
   marks.py = py;

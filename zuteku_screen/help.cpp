@@ -34,18 +34,23 @@ const char kOverview[] =
     "/C, /V, /H, the outline filters) the picture is kept, the last 20 of them,\n"
     "in the folder beside the screen file named after it with .history added.\n"
     "\n"
+    "Every command first takes off the temporary marks (grid, frames, bands,\n"
+    "the magnifier's panel) that a zuteku which was killed left on the screen.\n"
+    "load, clear and undo are refused while a running zuteku shows such marks.\n"
+    "\n"
     "Each command also takes --help. Exit status: 0 done; 2 refused (a bad\n"
     "argument, an unreadable picture or sprite data file, a region or picture\n"
-    "that does not fit the screen, a file that cannot be written), with one line\n"
-    "on stderr and no file changed.\n";
+    "that does not fit the screen, a file that cannot be written, marks shown\n"
+    "by a running zuteku), with one line on stderr and no file changed.\n";
 
 const char kLoad[] =
     "Usage: zuteku-screen load IMAGE [--at X,Y] [--threshold N] [--light | --colours]\n"
     "\n"
     "Puts the picture file IMAGE (PNG, GIF, BMP, JPEG, TGA, ... anything SDL2_image\n"
     "reads) on the screen with its top left corner at X,Y (default 0,0; either may\n"
-    "be negative). Only the dots the picture covers change; parts that fall outside\n"
-    "the 640x400 screen are cut, with a warning on stderr.\n"
+    "be negative). Only the dots the picture covers change (nothing else is\n"
+    "written, so a zuteku drawing elsewhere meanwhile loses nothing); parts that\n"
+    "fall outside the 640x400 screen are cut, with a warning on stderr.\n"
     "\n"
     "By default every dot becomes one of two colours: a dark dot (luminance\n"
     "0.299 R + 0.587 G + 0.114 B below N% of white; N is 50 unless --threshold\n"

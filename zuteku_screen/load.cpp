@@ -155,19 +155,21 @@ int command_load(int argc, char** argv) {
   sdl_image().SDL_UnlockSurface(image);
   sdl_image().SDL_FreeSurface(image);
 
-  // Work on a copy and put it back in one go, so that a running zuteku
-  // never shows a picture half loaded.
+  // Only the bytes the picture covers are written, those of its edges under
+  // their masks, one plane byte at a time: the dots around it are never
+  // written, so a running zuteku that draws there loses nothing.
+  refuse_while_marks_shown();
+  keep_screen_before(std::string("load ") + image_path);
+  claim_screen_for_change();
   uint8_t* planes = screen_planes();
-  std::vector<uint8_t> copy(planes, planes + pc98::kPlanesBytes);
   for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    uint8_t* plane = copy.data() + static_cast<size_t>(k) * pc98::kPlaneBytes;
+    uint8_t* plane = planes + static_cast<size_t>(k) * pc98::kPlaneBytes;
     const uint8_t* bits = value.data() + static_cast<size_t>(k) * pc98::kPlaneBytes;
     for (int i = 0; i < pc98::kPlaneBytes; ++i) {
-      plane[i] = static_cast<uint8_t>((plane[i] & ~covered[i]) | bits[i]);
+      if (covered[i] != 0) plane[i] = static_cast<uint8_t>((plane[i] & ~covered[i]) | bits[i]);
     }
   }
-  keep_screen_before(std::string("load ") + image_path);
-  std::memcpy(planes, copy.data(), copy.size());
+  release_screen();
 
   if (cut) {
     std::fprintf(stderr,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/picture_history.h"
+#include "marks/journal.h"
 #include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"
@@ -15,6 +16,8 @@
 namespace {
 
 pc98::ScreenFile g_screen;
+// The record of XOR flips that the pixel operations keep; nothing shows it here.
+uint8_t g_flips[pc98::kPlanesBytes];
 
 }  // namespace
 
@@ -28,7 +31,31 @@ void open_screen() {
     if (error.rfind("pc98: ", 0) == 0) error.erase(0, 6);
     refuse("%s", error.c_str());
   }
+  // The marks are drawn with the program's own figures, on this mapping.
+  pc98::set_draw_target(g_screen.planes(), g_flips);
+  marks_attach(path);
+  recover_marks();
 }
+
+namespace {
+
+[[noreturn]] void refuse_for_marks(pid_t pid) {
+  refuse("zuteku (pid %d) is showing temporary marks on the screen; take them off there first (leave the "
+         "tool, or turn the grid off), then try again",
+         static_cast<int>(pid));
+}
+
+}  // namespace
+
+void refuse_while_marks_shown() {
+  if (const pid_t pid = marks_shown_by_other(); pid != 0) refuse_for_marks(pid);
+}
+
+void claim_screen_for_change() {
+  if (const pid_t pid = claim_marks_for_change(); pid != 0) refuse_for_marks(pid);
+}
+
+void release_screen() { release_marks_claim(); }
 
 uint8_t* screen_planes() { return g_screen.planes(); }
 

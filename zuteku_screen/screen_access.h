@@ -6,8 +6,19 @@
 #include <string>
 
 // Maps the screen file ($PC98_SCREEN or the default place, created black
-// when missing). A file that cannot be used refuses the command.
+// when missing) and takes off the temporary marks that a run of zuteku left
+// on it when it ended without taking them off. A file that cannot be used
+// refuses the command.
 void open_screen();
+
+// Before a change to the whole picture: refuses the command while a running
+// zuteku shows temporary marks (they would be drawn into the new picture
+// when it takes them off).
+void refuse_while_marks_shown();
+// The same, and then keeps zuteku from starting a mark until release_screen
+// (a band being drawn is waited for): for the moment of the change itself.
+void claim_screen_for_change();
+void release_screen();
 
 // The four planes, contiguous (blue, red, green, intensity).
 uint8_t* screen_planes();

@@ -29,10 +29,10 @@ std::ostream& operator<<(std::ostream& os, const Call& c) {
 std::vector<Call> bands, finishes;
 ScreenImage picture_before;  // the picture the loop started on
 
-// The band a region capture uses, recorded.
-void record_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+// The band a region capture uses, recorded: asked for once a poll.
+Mark record_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   bands.push_back({x1, y1, x2, y2});
-  rect_xor(x1, y1, x2, y2, 6);
+  return rect_mark(x1, y1, x2, y2, 6);
 }
 
 void record_finish(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -64,17 +64,9 @@ std::string coordinates(int column = 60) {
   return row.size() >= static_cast<size_t>(column) ? row.substr(column - 1) : "";
 }
 
-// Every band is drawn twice in a row with the same points; the second points
-// of the pairs in order.
-std::vector<Call> band_pairs() {
-  std::vector<Call> pairs;
-  EXPECT_EQ(bands.size() % 2, 0u);
-  for (size_t i = 0; i + 1 < bands.size(); i += 2) {
-    EXPECT_EQ(bands[i], bands[i + 1]) << "band " << i;
-    pairs.push_back(bands[i]);
-  }
-  return pairs;
-}
+// The bands of the polls in order (each is drawn and at once drawn again:
+// the picture checks below show that it never stays).
+std::vector<Call> band_pairs() { return bands; }
 
 TEST(FigureLoop, DragFixesOnlyTheStartPoint) {
   const bool returned = run_loop(
