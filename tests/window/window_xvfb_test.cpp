@@ -907,8 +907,17 @@ TEST_F(WindowUnderXvfb, ASignalEndsTheRunWithTheGridTakenOff) {
 // so, the grid taken off and the text screen written out, without a crash
 // or a hang in the end path.
 TEST_F(WindowUnderXvfb, ALostDisplayEndsTheRunAtOnceWithTheGridTakenOff) {
+  bool first = true;
   for (const std::string how : {"windowclose", "windowkill", "the server ends"}) {
     SCOPED_TRACE(how);
+    if (!first) {
+      // A server of its own for each way, so that no way depends on how the
+      // server came through the one before.
+      server_.kill_now();
+      std::string error;
+      ASSERT_TRUE(server_.start(find_in_path("Xvfb"), error)) << error;
+    }
+    first = false;
     const std::string window = start_with_grid();
     ASSERT_FALSE(window.empty());
     if (how == "the server ends") server_.kill_now();
