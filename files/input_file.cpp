@@ -5,22 +5,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
-int open_input_fd(const char* path) {
+namespace {
+
+// Opens without waiting and hands back the descriptor with what it is; -1
+// (errno set) when it does not open.
+int open_no_wait(const char* path, struct stat* st) {
   if (path == nullptr || path[0] == '\0') {
     errno = ENOENT;
     return -1;
   }
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    const int why = S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (fstat(fd, st) != 0) {
+    const int why = errno;
     close(fd);
     errno = why;
     return -1;
   }
+  // Reads from here on may wait, as reads of a file do.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+int open_input_fd(const char* path) {
+  struct stat st {};
+  const int fd = open_no_wait(path, &st);
+  if (fd < 0) return -1;
+  if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    return -1;
+  }
   return fd;
 }
 
@@ -30,4 +49,19 @@ FILE* open_input_file(const char* path) {
   FILE* f = fdopen(fd, "r");
   if (f == nullptr) close(fd);
   return f;
+}
+
+int open_regular_fd(const char* path, std::string* why) {
+  struct stat st {};
+  const int fd = open_no_wait(path, &st);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (why) *why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file (a named pipe, a device or a socket)";
+    close(fd);
+    return -1;
+  }
+  return fd;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/input_file.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/picture_header.h"
 
@@ -156,19 +157,10 @@ void bound_the_decoding() {
 
 bool read_picture_file(const char* path, std::string& bytes, std::string& error) {
   bytes.clear();
-  // Not waiting in open(): a named pipe without a writer would hold it.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  const int fd = open_regular_fd(path, &error);
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file (a named pipe, a device or a socket)";
-    ::close(fd);
-    return false;
-  }
-  if (static_cast<uint64_t>(st.st_size) > kPictureFileMaxBytes) {
+  if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > kPictureFileMaxBytes) {
     error = "it is larger than " + std::to_string(kPictureFileMaxBytes >> 20) + " MB";
     ::close(fd);
     return false;
