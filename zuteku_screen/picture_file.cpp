@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/picture_header.h"
+#include "zuteku_screen/png_picture.h"
+#include "zuteku_screen/sdl_image.h"
 
 namespace {
 
@@ -114,11 +117,58 @@ bool read_picture_file(const char* path, std::string& bytes, std::string& error)
   return true;
 }
 
-SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::string& error) {
-  const PictureHeader header = read_picture_header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+namespace {
+
+// The picture SDL2_image decoded, as indexes when it has a palette of up to
+// 256 colours (its colour key an entry of alpha 0), as red, green, blue and
+// alpha otherwise.
+bool take_surface(const SdlImage& sdl, SDL_Surface* image, DecodedPicture& out, std::string& error) {
+  const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
+  if (palette != nullptr) {
+    Uint32 key = 0;
+    const bool keyed = sdl.SDL_GetColorKey(image, &key) == 0;
+    out.indexed = true;
+    out.colours = std::min(palette->ncolors, 256);
+    for (int i = 0; i < out.colours; ++i) {
+      const SDL_Color& e = palette->colors[i];
+      out.palette[i] = {e.r, e.g, e.b, keyed && key == static_cast<Uint32>(i) ? uint8_t{0} : e.a};
+    }
+  } else {
+    SDL_Surface* converted = sdl.SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    sdl.SDL_FreeSurface(image);
+    if (converted == nullptr) {
+      error = sdl.SDL_GetError();
+      return false;
+    }
+    image = converted;
+  }
+  out.width = image->w;
+  out.height = image->h;
+  out.pitch = static_cast<size_t>(image->w) * (out.indexed ? 1 : 4);
+  out.pixels.resize(out.pitch * static_cast<size_t>(image->h));
+  sdl.SDL_LockSurface(image);
+  for (int y = 0; y < image->h; ++y)
+    std::memcpy(out.pixels.data() + y * out.pitch, static_cast<const uint8_t*>(image->pixels) + y * image->pitch,
+                out.pitch);
+  sdl.SDL_UnlockSurface(image);
+  sdl.SDL_FreeSurface(image);
+  return true;
+}
+
+}  // namespace
+
+bool decode_picture(const std::string& bytes, const char* type, DecodedPicture& out, std::string& error) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const PictureHeader header = read_picture_header(data, bytes.size());
   if (!header.problem.empty()) {
     error = header.problem;
-    return nullptr;
+    return false;
+  }
+  if (header.format != nullptr && std::strcmp(header.format, "PNG") == 0) {
+    // libpng's messages go to its handlers: nothing to silence.
+    if (decode_png(data, bytes.size(), out, error)) return true;
+    error = "it is a damaged PNG picture (" + error + ")";
+    return false;
   }
   const SdlImage& sdl = sdl_image();
   SDL_Surface* image = nullptr;
@@ -130,24 +180,25 @@ SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::str
   if (image == nullptr) {
     error = sdl.SDL_GetError();
     if (error.empty() || error == "Unsupported image format") error = "it is not a picture of a known format";
-    return nullptr;
+    return false;
   }
   if (image->w > kPictureMaxSide || image->h > kPictureMaxSide ||
       static_cast<long>(image->w) * image->h > kPictureMaxDots) {
     error = picture_too_large(image->w, image->h);
     sdl.SDL_FreeSurface(image);
-    return nullptr;
+    return false;
   }
-  return image;
+  if (!take_surface(sdl, image, out, error)) return false;
+  return true;
 }
 
-SDL_Surface* load_picture(const char* path) {
+DecodedPicture load_picture(const char* path) {
   std::string bytes, error;
   if (!read_picture_file(path, bytes, error)) refuse("cannot read the picture %s: %s", path, error.c_str());
   const char* dot = std::strrchr(path, '.');
   const char* slash = std::strrchr(path, '/');
   const char* type = dot != nullptr && (slash == nullptr || dot > slash) ? dot + 1 : nullptr;
-  SDL_Surface* image = decode_picture(bytes, type, error);
-  if (image == nullptr) refuse("cannot read the picture %s: %s", path, error.c_str());
-  return image;
+  DecodedPicture picture;
+  if (!decode_picture(bytes, type, picture, error)) refuse("cannot read the picture %s: %s", path, error.c_str());
+  return picture;
 }

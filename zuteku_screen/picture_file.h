@@ -1,12 +1,13 @@
 // Reading a picture file for load: only a regular file of a sane size, its
-// headers checked before a decoder sees it, decoded by SDL2_image without
-// the decoders' own messages reaching the terminal.
+// headers checked before a decoder sees it, decoded by libpng (PNG) or
+// SDL2_image (the other formats) without the decoders' own messages
+// reaching the terminal.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "zuteku_screen/sdl_image.h"
+#include "zuteku_screen/decoded_picture.h"
 
 // A picture file larger than this is not read.
 inline constexpr size_t kPictureFileMaxBytes = size_t{512} << 20;
@@ -18,10 +19,10 @@ bool read_picture_file(const char* path, std::string& bytes, std::string& error)
 
 // Decodes the picture in bytes (type: the file name's extension, the only
 // hint for formats without a signature, or nullptr). A picture that is too
-// large (see picture_header.h), damaged or of no known format gives nullptr
+// large (see picture_header.h), damaged or of no known format gives false
 // and the reason in `error`. Nothing is printed.
-SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::string& error);
+bool decode_picture(const std::string& bytes, const char* type, DecodedPicture& out, std::string& error);
 
 // The picture file at path, read and decoded; refuses the command when it
 // cannot be.
-SDL_Surface* load_picture(const char* path);
+DecodedPicture load_picture(const char* path);
