@@ -107,6 +107,27 @@ bool open_face(FT_Library lib, const std::string& path, FtFace& out, std::string
 
 bool FontRom::load(std::string& error) { return load_from(kFontDir, error); }
 
+void FontRom::load_in_background() {
+  if (!wanted_ || background_) return;
+  wanted_ = false;
+  background_ = true;
+  loader_ = std::thread([this] {
+    std::string error;
+    if (!load(error)) background_error_ = error;
+  });
+}
+
+void FontRom::finish_background() {
+  loader_.join();
+  background_ = false;
+  if (!background_error_.empty()) std::fprintf(stderr, "%s\n", background_error_.c_str());
+  background_error_.clear();
+}
+
+FontRom::~FontRom() {
+  if (loader_.joinable()) loader_.join();
+}
+
 void FontRom::load_now() {
   wanted_ = false;
   std::string error;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <bitset>
 #include <vector>
 
@@ -25,8 +26,13 @@ class FontRom {
   // asked for (a run that draws no character never reads the font files);
   // a failure is told on stderr then, once. Nothing when already loaded.
   void load_on_first_use() {
-    if (!loaded_) wanted_ = true;
+    if (!background_ && !loaded_) wanted_ = true;
   }
+  // Starts that load now, on a thread of its own, when it is still to come
+  // (a window about to open will want patterns for its first frame); the
+  // first pattern asked for then waits for it to end.
+  void load_in_background();
+  ~FontRom();
   bool loaded() const {
     need();
     return loaded_;
@@ -54,9 +60,17 @@ class FontRom {
 
  private:
   void need() const {
+    if (background_) [[unlikely]] const_cast<FontRom*>(this)->finish_background();
     if (wanted_) [[unlikely]] const_cast<FontRom*>(this)->load_now();
   }
   void load_now();
+  void finish_background();
+
+  // The background load: only the thread touches the patterns until
+  // finish_background has joined it.
+  std::thread loader_;
+  bool background_ = false;
+  std::string background_error_;
 
   bool loaded_ = false;
   bool wanted_ = false;

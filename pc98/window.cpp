@@ -3,9 +3,11 @@
 //
 // Everything runs on the program's one thread, inside the backend calls: a
 // mouse poll pumps the window's events and may wait up to 1 ms when nothing
-// is new, a wait for a key sleeps on the window's events, and console output
-// only looks whether a frame is due. A frame is presented at most once per
-// refresh interval, and only when something it shows has changed.
+// is new (and, once the input has been quiet a while and the screen shows
+// nothing new, until the next event, frame, blink or look at the shared
+// screen file), a wait for a key sleeps on the window's events, and console
+// output only looks whether a frame is due. A frame is presented at most
+// once per refresh interval, and only when something it shows has changed.
 #include "pc98/window.h"
 
 #include <SDL.h>
@@ -37,6 +39,9 @@ constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 
 // again (0.2% of a core at a menu; at 1 s, a picture loaded by another
 // program took up to a second to show).
 constexpr int kIdleLookMs = 100;
+// How long the input must have been quiet before a mouse poll may wait
+// longer than 1 ms: a hand on the move keeps the polls quick.
+constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(200);
 
 KeyCode key_for_scancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<KeyCode>(kKey1 + (s - SDL_SCANCODE_1));
@@ -128,7 +133,7 @@ class WindowBackend : public Backend {
  public:
   WindowBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, bool four_by_three)
       : window_(w), renderer_(r), texture_(t), four_by_three_(four_by_three),
-        frame_(kFramePixels), last_planes_(kPlanesBytes) {
+        frame_(kFramePixels), last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
     SDL_DisplayMode mode;
     int rate = 60;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
@@ -170,10 +175,15 @@ class WindowBackend : public Backend {
     // With the display's connection at hand, one poll(2) both looks for new
     // input and waits up to 1 ms when there is none, so that a tool polling
     // the mouse in a loop costs next to nothing while the hand is still.
+    // A tool that polls with the hand still and the screen as shown (its
+    // band drawn and drawn again between the polls) waits for the next
+    // event, frame, blink or look at the shared screen file instead.
     service(m);
     const bool nothing_queued = !mouse_events_pending(m) && !need_pump_;
+    int wait_ms = nothing_queued ? 1 : 0;
+    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(m);
     pollfd p{display_fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, nothing_queued ? 1 : 0);
+    const int ready = ::poll(&p, 1, wait_ms);
     const Clock::time_point now = Clock::now();
     if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
       pump(m);
@@ -248,6 +258,7 @@ class WindowBackend : public Backend {
       handle(m, e);
       ++n;
     }
+    if (n > 0) last_input_ = last_pump_;
     return n;
   }
 
@@ -388,23 +399,19 @@ class WindowBackend : public Backend {
     return c;
   }
 
-  static bool any_flips(const Machine& m) {
-    const uint8_t* p = m.flip_log.data();
-    for (size_t i = 0; i < kPlanesBytes; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      if (word) return true;
-    }
-    return false;
-  }
-
+  // Whether a frame now would look different from the last one. The marks
+  // are the flips since the last frame: a band drawn and drawn again in the
+  // same place leaves the flips that the last frame showed. The text
+  // cursor's place counts only while the cursor shows.
   bool changed(Machine& m, Clock::time_point now) {
     if (std::memcmp(m.screen.planes(), last_planes_.data(), kPlanesBytes) != 0) return true;
-    if (any_flips(m)) return true;
+    if (std::memcmp(m.flip_log.data(), last_flips_.data(), kPlanesBytes) != 0) return true;
     if (std::memcmp(&m.screen.registers(), &last_regs_, sizeof last_regs_) != 0) return true;
     if (std::memcmp(&m.text.cells, &last_text_.cells, sizeof last_text_.cells) != 0) return true;
-    if (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row ||
-        m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
+    if (m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
+      return true;
+    if (m.text.cursor_visible &&
+        (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row))
       return true;
     if (cursor_now(m).looks_different(last_cursor_)) return true;
     return blink_phase(now) != last_blink_ && anything_blinks(m);
@@ -451,14 +458,15 @@ class WindowBackend : public Backend {
     std::memcpy(last_planes_.data(), m.screen.planes(), kPlanesBytes);
     have_last_ = true;
     // A frame that showed marks no longer on the planes is followed by one
-    // without them, unless they are drawn again in the meantime.
-    const bool showed_marks = any_flips(m);
+    // without them, unless they are drawn again in the meantime: changed()
+    // sees the flips since this frame differ from these.
+    std::memcpy(last_flips_.data(), m.flip_log.data(), kPlanesBytes);
     m.flip_log.fill(0);
     std::memcpy(&last_regs_, &m.screen.registers(), sizeof last_regs_);
     last_text_ = m.text;
     last_cursor_ = cursor;
     last_blink_ = in.blink_on;
-    dirty_ = showed_marks;
+    dirty_ = false;
     last_present_ = now;
     ++info_.frames;
     info_.cursor_x = cursor.x;
@@ -490,6 +498,7 @@ class WindowBackend : public Backend {
   bool four_by_three_;
   std::vector<Pixel> frame_;
   std::vector<uint8_t> last_planes_;
+  std::vector<uint8_t> last_flips_;  // the marks the last frame showed
   bool have_last_ = false;
   std::string title_ = "ZUTEKU";  // the title last set
   VideoRegisters last_regs_{};
@@ -501,6 +510,7 @@ class WindowBackend : public Backend {
   int display_fd_ = -1;  // the X connection, when the window is on X11
   bool need_pump_ = true;
   Clock::time_point last_pump_{};
+  Clock::time_point last_input_{};  // the last pump that found an event
   Clock::duration interval_{};
   Clock::time_point last_present_{}, last_check_{};
   WindowFrameInfo info_;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "pc98/machine.h"
 #include "pc98/window.h"
 #include "pc98/window_module.h"
 
@@ -63,6 +64,9 @@ Module& module() {
 }  // namespace
 
 std::unique_ptr<Backend> make_window_backend(Machine& m, std::string& error) {
+  // The window's first frame wants the font's patterns: they are read while
+  // the window opens.
+  m.font.load_in_background();
   Module& w = module();
   if (!w.error.empty()) {
     error = w.error;
