@@ -332,34 +332,29 @@ void draw_line(const Dots& d, int x1, int y1, int x2, int y2) {
 template <typename Dots, bool kOnScreen>
 void walk_circle(const Dots& dots, int cx, int cy, int r) {
   const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
-  plot_detail::Gather<Dots> g{d};
-  const auto put = [&](int x, int y) {
+  const auto put = [d](int x, int y) {
     if constexpr (kOnScreen)
-      g.put(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+      d.at(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
     else
       d.dot(x, y);
   };
-  // One eighth of the circle at a time: its dots lie next to one another in
-  // the planes, where the eight points of one step lie far apart. The same
-  // dots are drawn, in another order, which neither a set nor a flip sees.
-  for (int part = 0; part < 8; ++part) {
-    const int sx = part & 1 ? -1 : 1, sy = part & 2 ? -1 : 1;
-    const bool swap = part & 4;
-    int x = r, y = 0, e = r;
-    while (x >= y) {
-      if (swap)
-        put(cx + sx * y, cy + sy * x);
-      else
-        put(cx + sx * x, cy + sy * y);
-      e -= y + y + 1;
-      if (e < 0) {
-        e += x + x - 2;
-        --x;
-      }
-      ++y;
+  int x = r, y = 0, e = r;
+  while (x >= y) {
+    put(cx + x, cy + y);
+    put(cx + x, cy - y);
+    put(cx - x, cy + y);
+    put(cx - x, cy - y);
+    put(cx + y, cy + x);
+    put(cx + y, cy - x);
+    put(cx - y, cy + x);
+    put(cx - y, cy - x);
+    e -= y + y + 1;
+    if (e < 0) {
+      e += x + x - 2;
+      --x;
     }
+    ++y;
   }
-  if constexpr (kOnScreen) g.flush();
 }
 
 template <typename Dots>

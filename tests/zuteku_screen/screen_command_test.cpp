@@ -216,6 +216,23 @@ TEST(ScreenLoad, EveryKindOfPngAsSdlImageDecodesIt) {
   }
 }
 
+// A grey PNG with one level made transparent (tRNS): that level counts as
+// laid over white, the other levels as they are. (SDL2_image's PNG reader
+// took such a picture for a 16-bit one and loaded nothing but light dots.)
+TEST(ScreenLoad, GreyPngWithATransparentLevel) {
+  TempDir dir;
+  const std::string file = dir.file("g.png");
+  ASSERT_EQ(std::system(("convert -size 4x1 xc:black -fill white -draw 'point 1,0' -fill gray50 -draw 'point 2,0' "
+                         "-transparent black -define png:color-type=0 '" + file + "'").c_str()),
+            0);
+  RunResult r = zs({"load", file, "--at", "8,9"}, busy_picture());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ScreenImage expected = busy_picture();
+  const int kinds[] = {0, 0, 15, 0};  // transparent, white, grey 127 (dark at 50 %), transparent
+  for (int x = 0; x < 4; ++x) expected.set(8 + x, 9, kinds[x]);
+  EXPECT_TRUE(r.screen.same_picture(expected));
+}
+
 TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
   TempDir dir;
   write_png(dir.file("b.png"), 4, 3, std::vector<Rgba>(12, {0, 0, 0, 255}));
