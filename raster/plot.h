@@ -84,8 +84,12 @@ struct SetDots {
     if (x < 0 || x >= kScreenW) return;
     y1 = std::max(y1, 0);
     y2 = std::min(y2, kScreenH - 1);
-    const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
-    for (int y = y1; y <= y2; ++y) at(y * kRowBytes + (x >> 3), mask);
+    const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7)), keep = static_cast<uint8_t>(~mask);
+    // Plane by plane, each a run down one column of bytes.
+    for (int k = 0; k < 4; ++k) {
+      uint8_t* p = planes + k * kPlane + (x >> 3);
+      for (int y = y1; y <= y2; ++y) p[y * kRowBytes] = bit(k) ? (p[y * kRowBytes] | mask) : (p[y * kRowBytes] & keep);
+    }
   }
 };
 
@@ -155,7 +159,14 @@ struct XorDots {
     y1 = std::max(y1, 0);
     y2 = std::min(y2, kScreenH - 1);
     const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
-    for (int y = y1; y <= y2; ++y) at(y * kRowBytes + (x >> 3), mask);
+    // Plane by plane, each a run down one column of bytes.
+    for (int k = 0; k < 4; ++k) {
+      if (!bit(k)) continue;
+      uint8_t* p = planes + k * kPlane + (x >> 3);
+      uint8_t* f = flips + k * kPlane + (x >> 3);
+      for (int y = y1; y <= y2; ++y) p[y * kRowBytes] ^= mask;
+      for (int y = y1; y <= y2; ++y) f[y * kRowBytes] |= mask;
+    }
   }
 };
 
