@@ -131,9 +131,12 @@ WindowBackend* g_open = nullptr;
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, bool four_by_three)
-      : window_(w), renderer_(r), texture_(t), four_by_three_(four_by_three),
-        frame_(kFramePixels), last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
+  WindowBackend(SDL_Window* w, bool four_by_three)
+      : window_(w), four_by_three_(four_by_three), frame_(kFramePixels), shown_(kFramePixels),
+        last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
+    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), kScreenWidth, kScreenHeight, 32,
+                                                        kScreenWidth * static_cast<int>(sizeof(Pixel)),
+                                                        SDL_PIXELFORMAT_RGB888);
     SDL_DisplayMode mode;
     int rate = 60;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
@@ -226,7 +229,7 @@ class WindowBackend : public Backend {
     if (!window_) return;
     const PictureRect r = output_rect();
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     const double fx = ow > 0 ? static_cast<double>(ww) / ow : 1.0, fy = oh > 0 ? static_cast<double>(wh) / oh : 1.0;
     // The middle of the dot's pixels, in window coordinates.
@@ -238,12 +241,10 @@ class WindowBackend : public Backend {
  private:
   void close() {
     if (g_open == this) g_open = nullptr;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frame_surface_) SDL_FreeSurface(frame_surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_) SDL_Quit();
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    frame_surface_ = nullptr;
     window_ = nullptr;
   }
 
@@ -269,6 +270,7 @@ class WindowBackend : public Backend {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
         dirty_ = true;  // exposed, resized, shown...
+        whole_ = true;
         break;
       case SDL_MOUSEMOTION:
         push_pointer(m, e.motion.x, e.motion.y);
@@ -333,7 +335,7 @@ class WindowBackend : public Backend {
   // Moves in a row are kept as one, the last.
   void push_pointer(Machine& m, int wx, int wy) {
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     const double ox = ww > 0 ? wx * static_cast<double>(ow) / ww : wx;
     const double oy = wh > 0 ? wy * static_cast<double>(oh) / wh : wy;
@@ -367,9 +369,21 @@ class WindowBackend : public Backend {
     return false;
   }
 
+  // The size of what frames are drawn on: the window's surface.
+  void output_size(int& w, int& h) const {
+    w = 640;
+    h = 400;
+    if (surface_w_ > 0 && surface_h_ > 0) {
+      w = surface_w_;
+      h = surface_h_;
+    } else if (window_) {
+      SDL_GetWindowSizeInPixels(window_, &w, &h);
+    }
+  }
+
   PictureRect output_rect() const {
     int ow = 640, oh = 400;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     return picture_rect(ow, oh, four_by_three_);
   }
 
@@ -446,13 +460,7 @@ class WindowBackend : public Backend {
     in.blink_on = blink_phase(now);
     compose_frame(in, frame_.data());
 
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * static_cast<int>(sizeof(Pixel)));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const PictureRect r = output_rect();
-    const SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+    show_frame();
     need_pump_ = true;  // drawing may have read events off the connection
 
     std::memcpy(last_planes_.data(), m.screen.planes(), kPlanesBytes);
@@ -471,6 +479,60 @@ class WindowBackend : public Backend {
     ++info_.frames;
     info_.cursor_x = cursor.x;
     info_.cursor_y = cursor.y;
+  }
+
+  // Puts the composed frame on the window: only the tiles that differ from
+  // the frame shown before, each scaled into the window's surface and sent
+  // on its own (a band or a pointer that moves changes a few of them; the
+  // whole window, scaled, is megabytes a frame). The whole of it, the black
+  // around the picture too, after the window was exposed or resized.
+  void show_frame() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !frame_surface_) return;
+    if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    const PictureRect r = output_rect();
+    // Tiles of 32 x 20 dots: 20 rows stay whole rows of the window at the
+    // 4:3 shape's 6/5 as at any whole scale.
+    constexpr int kTileW = 32, kTileH = 20;
+    std::vector<SDL_Rect> rects;
+    auto dst_of = [&r](int x0, int y0, int x1, int y1) {
+      const int top = r.y + y0 * r.h / kScreenHeight, bottom = r.y + y1 * r.h / kScreenHeight;
+      const int left = r.x + x0 * r.w / kScreenWidth, right = r.x + x1 * r.w / kScreenWidth;
+      return SDL_Rect{left, top, right - left, bottom - top};
+    };
+    auto put = [&](int x0, int y0, int x1, int y1) {
+      SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+      SDL_Rect dst = dst_of(x0, y0, x1, y1);
+      SDL_BlitScaled(frame_surface_, &src, surface, &dst);
+      rects.push_back(dst_of(x0, y0, x1, y1));
+    };
+    if (whole_) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      put(0, 0, kScreenWidth, kScreenHeight);
+      rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+      for (int ty = 0; ty < kScreenHeight; ty += kTileH) {
+        int run = -1;  // the first dirty tile of the run so far
+        for (int tx = 0; tx <= kScreenWidth; tx += kTileW) {
+          bool dirty = false;
+          for (int y = ty; tx < kScreenWidth && y < ty + kTileH && !dirty; ++y) {
+            const size_t at = static_cast<size_t>(y) * kScreenWidth + tx;
+            dirty = std::memcmp(&frame_[at], &shown_[at], kTileW * sizeof(Pixel)) != 0;
+          }
+          if (dirty && run < 0) run = tx;
+          if (!dirty && run >= 0) {
+            put(run, ty, tx, ty + kTileH);
+            run = -1;
+          }
+        }
+      }
+    }
+    whole_ = false;
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    std::memcpy(shown_.data(), frame_.data(), kFramePixels * sizeof(Pixel));
   }
 
   // How long a wait for input may sleep: until the next frame when a change
@@ -493,10 +555,13 @@ class WindowBackend : public Backend {
   }
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
   bool four_by_three_;
   std::vector<Pixel> frame_;
+  std::vector<Pixel> shown_;  // the frame on the window now
+  SDL_Surface* frame_surface_ = nullptr;  // frame_ as an SDL surface
+  SDL_Surface* surface_ = nullptr;        // the window's, as last drawn on
+  int surface_w_ = 0, surface_h_ = 0;
+  bool whole_ = true;  // the next frame goes on the window whole
   std::vector<uint8_t> last_planes_;
   std::vector<uint8_t> last_flips_;  // the marks the last frame showed
   bool have_last_ = false;
@@ -520,6 +585,11 @@ class WindowBackend : public Backend {
 
 std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: never a blur
+  // The window's surface as the display's own image (shared memory on X11),
+  // so that the tiles sent go to it as they are; not through a texture that
+  // the renderer would draw whole each time, which under a software OpenGL
+  // costs more than all the rest.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -555,22 +625,16 @@ std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 640, picture_height(four_by_three));
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                      kScreenWidth, kScreenHeight)
-                                  : nullptr;
-  if (!texture) {
+  // Frames go to the window's own surface, a tile at a time (show_frame).
+  if (!SDL_GetWindowSurface(window)) {
     error = SDL_GetError();
-    if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own cursor
   SDL_StartTextInput();
-  return std::make_unique<WindowBackend>(window, renderer, texture, four_by_three);
+  return std::make_unique<WindowBackend>(window, four_by_three);
 }
 
 WindowFrameInfo window_frame_info() { return g_open ? g_open->info() : WindowFrameInfo{}; }
