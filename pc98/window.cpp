@@ -190,7 +190,10 @@ class WindowBackend : public Backend {
     const Clock::time_point now = Clock::now();
     if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
       pump(m);
-      service(m);
+      // A frame for new mouse input waits until the program has taken it
+      // (the next call, after it has moved its band), so that the cursor
+      // and what follows it show in one frame.
+      if (!mouse_events_pending(m)) service(m);
     }
   }
 
@@ -440,7 +443,11 @@ class WindowBackend : public Backend {
       SDL_SetWindowTitle(window_, title_.c_str());
     }
     const Clock::time_point now = Clock::now();
-    if (now - last_present_ < interval_) return;
+    // A move of the mouse cursor may show half a refresh interval after the
+    // last frame: it is what the hand on the mouse waits to see, and a frame
+    // of a few changed tiles costs little.
+    const Clock::duration since = now - last_present_;
+    if (since < interval_ && !(since >= interval_ / 2 && cursor_now(m).looks_different(last_cursor_))) return;
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return;
     last_check_ = now;
@@ -515,6 +522,8 @@ class WindowBackend : public Backend {
       rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     } else {
       for (int ty = 0; ty < kScreenHeight; ty += kTileH) {
+        const size_t band = static_cast<size_t>(ty) * kScreenWidth;
+        if (std::memcmp(&frame_[band], &shown_[band], kScreenWidth * kTileH * sizeof(Pixel)) == 0) continue;
         int run = -1;  // the first dirty tile of the run so far
         for (int tx = 0; tx <= kScreenWidth; tx += kTileW) {
           bool dirty = false;
@@ -532,7 +541,10 @@ class WindowBackend : public Backend {
     }
     whole_ = false;
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-    std::memcpy(shown_.data(), frame_.data(), kFramePixels * sizeof(Pixel));
+    // The frame just shown becomes the one to compare with; the next is
+    // composed whole into the other buffer.
+    frame_.swap(shown_);
+    frame_surface_->pixels = frame_.data();
   }
 
   // How long a wait for input may sleep: until the next frame when a change
