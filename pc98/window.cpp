@@ -597,11 +597,6 @@ class WindowBackend : public Backend {
 
 std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: never a blur
-  // The window's surface as the display's own image (shared memory on X11),
-  // so that the tiles sent go to it as they are; not through a texture that
-  // the renderer would draw whole each time, which under a software OpenGL
-  // costs more than all the rest.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -616,6 +611,11 @@ std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
     SDL_Quit();
     return nullptr;
   }
+  // On X11 the window's surface is the display's own image (shared memory),
+  // so that the tiles sent go to it as they are; not through a texture that
+  // a renderer draws whole each time, which under a software OpenGL costs
+  // more than all the rest. Other drivers keep SDL's choice.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool four_by_three = env_is("PC98_ASPECT", "4:3");
   const bool fullscreen = env_is("PC98_FULLSCREEN", "1");
 
