@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "sprite/format/file_names.h"
-#include "sprite/format/sprite_data_build.h"
 
 namespace {
 
@@ -44,8 +43,11 @@ inline int dot_at(const uint8_t* plane, int x, int y) {
 
 }  // namespace
 
-std::string sprite_data_build(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                              SpriteTransform transform, const uint8_t* plane) {
+// Rows that run along the screen's rows are written eight marks at a time
+// from a table indexed by the plane byte; rows that run down its columns
+// dot by dot.
+std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                           SpriteTransform transform, const uint8_t* plane) {
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
   const bool turned = transform == rotated_cw || transform == rotated_ccw;
@@ -125,10 +127,6 @@ std::string sprite_data_build(const char* macro, int16_t x1, int16_t y1, int16_t
   return text;
 }
 
-std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                           SpriteTransform transform, const uint8_t* blue_plane) {
-  return sprite_data_build(macro, x1, y1, x2, y2, transform, blue_plane);
-}
 
 std::string sprite_macro_name(const char* file_name) {
   const char* base = std::strrchr(file_name, '/');
