@@ -1,17 +1,24 @@
-// Time to start the machine: map a screen file, load the font ROM, set up
-// the headless backend. Prints the figures of many boots, each the first
-// of its process.
+// Start-up as a user sees it: the one-shot runs zuteku /C, /V and /H, each
+// a fresh process timed from its start to its exit, beside a fresh process
+// of `true` (what any program costs to start). The screen file lies in a
+// temporary directory on the disk, and again on a RAM disk (the picture
+// history that these runs keep is flushed to the disk, which waits on it).
+// Prints the medians of several runs and the ratios; the target is 5 ms.
+//
+// Usage: bench_boot [runs]   (zuteku is taken from beside this program)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "pc98/font_rom.h"
-#include "pc98/machine.h"
+extern char** environ;
 
 namespace {
 
@@ -19,76 +26,91 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void report(const char* what, std::vector<double> t) {
+std::string beside_me(const char* name) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  self[n] = '\0';
+  std::string path = self;
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+// The environment with PC98_SCREEN set to screen (and no other PC98_ setting).
+std::vector<std::string> environment(const std::string& screen) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("PC98_", 0) != 0) env.push_back(*e);
+  env.push_back("PC98_SCREEN=" + screen);
+  return env;
+}
+
+// Milliseconds from the start of the program to its end, its output sent to
+// /dev/null; negative when it could not be run.
+double time_run(const std::vector<std::string>& args, std::vector<std::string>& env_strings) {
+  std::vector<char*> argv, env;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (auto& e : env_strings) env.push_back(e.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return ms_since(t0);
+}
+
+double median(std::vector<double> t) {
   std::sort(t.begin(), t.end());
-  std::printf("%-36s min %7.3f ms  median %7.3f ms  max %7.3f ms  (%zu runs)\n", what, t.front(),
-              t[t.size() / 2], t.back(), t.size());
+  return t[t.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 30;
-  if (runs < 1) runs = 1;
-  char dir[] = "/tmp/zuteku-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  std::string screen = std::string(dir) + "/screen.pc98";
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  const std::string zuteku = beside_me("zuteku");
+  char disk_buf[] = "/tmp/zuteku-bench-XXXXXX";
+  char ram_buf[] = "/dev/shm/zuteku-bench-XXXXXX";
+  if (!mkdtemp(disk_buf)) return 1;
+  const bool have_ram = mkdtemp(ram_buf) != nullptr;
+  std::vector<std::string> disk_env = environment(std::string(disk_buf) + "/screen.pc98");
+  std::vector<std::string> ram_env = environment(std::string(ram_buf) + "/screen.pc98");
 
-  std::vector<double> font_times;
+  // Every run is preceded by one of the others, in turn, so that a slow
+  // moment of the machine falls on all of them alike.
+  const char* options[] = {"/C", "/V", "/H"};
+  std::vector<double> floor, disk[3], ram[3];
   for (int i = 0; i < runs; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    pc98::FontRom font;
-    std::string error;
-    bool ok = font.load(error);
-    font_times.push_back(ms_since(t0));
-    if (!ok) {
-      std::printf("font ROM: %s\n", error.c_str());
-      break;
+    floor.push_back(time_run({"true"}, disk_env));
+    for (int k = 0; k < 3; ++k) {
+      disk[k].push_back(time_run({zuteku, options[k]}, disk_env));
+      if (have_ram) ram[k].push_back(time_run({zuteku, options[k]}, ram_env));
     }
   }
-
-  // A process boots its machine once: each boot is timed in a fresh child.
-  pc98::BootOptions options;
-  options.screen_path = screen;
-  options.use_script_text = true;
-  options.hook_stdio = false;
-  std::vector<double> boot_times;
-  for (int i = 0; i < runs; ++i) {
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      auto t0 = std::chrono::steady_clock::now();
-      pc98::Machine::boot(options);
-      double ms = ms_since(t0);
-      if (write(fds[1], &ms, sizeof ms) != sizeof ms) _exit(1);
-      _exit(0);
+  for (int k = 0; k < 3; ++k)
+    if (std::count_if(disk[k].begin(), disk[k].end(), [](double t) { return t < 0; })) {
+      std::printf("%s %s could not be run\n", zuteku.c_str(), options[k]);
+      return 1;
     }
-    close(fds[1]);
-    double ms = 0;
-    bool got = read(fds[0], &ms, sizeof ms) == sizeof ms;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    if (got) boot_times.push_back(ms);
+  const double f = median(floor);
+  std::printf("fresh processes, start to exit, median of %d runs (a fresh `true`: %.2f ms):\n", runs, f);
+  bool met = true;
+  for (int k = 0; k < 3; ++k) {
+    const double d = median(disk[k]);
+    std::printf("  zuteku %s  %6.2f ms  (ratio to `true` %.1f; target under 5 ms: %s)", options[k], d, d / f,
+                d < 5 ? "met" : "MISSED");
+    if (have_ram) std::printf("   on a RAM disk %6.2f ms (ratio %.1f)", median(ram[k]), median(ram[k]) / f);
+    std::printf("\n");
+    met = met && d < 5;
   }
-  if (boot_times.empty()) return 1;
-
-  // Booting again in the same process (as tests do) keeps the font ROM.
-  std::vector<double> reboot_times;
-  pc98::Machine::boot(options);
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    pc98::Machine::boot(options);
-    reboot_times.push_back(ms_since(t0));
-  }
-
-  report("font ROM load", font_times);
-  report("first boot (screen file + font ROM)", boot_times);
-  report("boot again in the same process", reboot_times);
-  std::printf("target: boot under 30 ms\n");
-  unlink(screen.c_str());
-  rmdir(dir);
-  return 0;
+  std::system(("rm -rf " + std::string(disk_buf) + (have_ram ? std::string(" ") + ram_buf : "")).c_str());
+  return met ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 // The window's figures: the time to compose one full frame (planes through
-// the palette with marks, a full text screen, the mouse cursor), and the
-// delay from a move of the system pointer to the presented frame that shows
-// the mouse cursor there. The second needs a display: DISPLAY, or an Xvfb
-// that the benchmark starts itself.
+// the palette with marks, a full text screen, the mouse cursor), the time
+// from the start of a fresh process to the first frame of its window (the
+// machine booted, the window opened, the text of the frame drawn), beside
+// the same process's start and boot without a window, and the delay from a
+// move of the system pointer to the presented frame that shows the mouse
+// cursor there. The last two need a display: DISPLAY, or an Xvfb that the
+// benchmark starts itself.
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +25,9 @@
 #include "pc98/console_decoder.h"
 #include "pc98/machine.h"
 #include "pc98/window.h"
+#include "raster/figures.h"
+
+extern char** environ;
 
 namespace {
 
@@ -126,13 +133,66 @@ struct OwnXvfb {
   }
 };
 
-void bench_pointer_latency() {
-  OwnXvfb own;
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !own.start()) {
-    std::printf("pointer to frame: skipped (no display, and Xvfb could not be started)\n");
-    return;
+// A fresh process (this program again) boots the machine and, when asked,
+// opens the window and presents its first frame, with a line of text on it.
+int first_frame_child(bool window) {
+  pc98::BootOptions boot;
+  boot.screen_path = "-";
+  boot.hook_stdio = false;
+  pc98::Machine::boot(boot);
+  pc98::Machine& m = pc98::Machine::get();
+  pc98::ConsoleDecoder(m.text).write("ZUTEKU \x88\x9f");
+  if (!window) return 0;
+  std::string error;
+  std::unique_ptr<pc98::Backend> w = pc98::make_window_backend(m, error);
+  if (!w) return 2;
+  m.screen.registers().display_on = 1;
+  w->open_pointer(m);
+  const auto t = Clock::now();
+  while (pc98::window_frame_info().frames == 0 && ms_since(t) < 2000) w->before_poll(m);
+  return pc98::window_frame_info().frames > 0 ? 0 : 3;
+}
+
+std::string self_path() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "bench_frame";
+  self[n] = '\0';
+  return self;
+}
+
+// Milliseconds from the start of this program started again with `mode` to
+// its end; negative when it failed.
+double time_child(const char* mode) {
+  const std::string self = self_path();
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(mode), nullptr};
+  const auto t = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return ms_since(t);
+}
+
+void bench_first_frame() {
+  std::vector<double> with, without;
+  for (int i = 0; i < 15; ++i) {
+    const double a = time_child("--first-frame"), b = time_child("--boot-only");
+    if (a < 0 || b < 0) {
+      std::printf("first frame: a fresh process could not open its window\n");
+      return;
+    }
+    with.push_back(a);
+    without.push_back(b);
   }
+  std::sort(with.begin(), with.end());
+  std::sort(without.begin(), without.end());
+  std::printf("fresh process to the first frame of its window: median %.2f ms (the same process booting without a "
+              "window: %.2f ms, ratio %.1f)\n",
+              with[with.size() / 2], without[without.size() / 2], with[with.size() / 2] / without[without.size() / 2]);
+}
+
+void bench_pointer_latency() {
   pc98::BootOptions boot;
   boot.screen_path = "-";
   boot.hook_stdio = false;
@@ -185,7 +245,37 @@ void bench_pointer_latency() {
     else
       ++lost;
   }
+  // A tool's loop with the hand still: the band drawn and drawn again on
+  // every poll, the hidden text cursor moved away and back; nothing on the
+  // screen changes, so no frame should be presented.
+  const bool was_shown = m.mouse.shown;
+  m.mouse.shown = true;
+  pc98::window_move_pointer(300, 200);
+  const auto settle = Clock::now();
+  while (ms_since(settle) < 500) poll();
+  auto band_poll = [&] {
+    poll();
+    rect_xor(100, 100, 300, 200, 6);
+    rect_xor(100, 100, 300, 200, 6);
+    m.text.cursor_visible = false;
+    m.text.cursor_col = 60;
+    m.text.cursor_row = 1;
+    m.text.cursor_col = 0;
+  };
+  for (int i = 0; i < 50; ++i) band_poll();  // the band's first frame
+  const uint64_t before_still = pc98::window_frame_info().frames;
+  int polls = 0;
+  const auto still = Clock::now();
+  while (ms_since(still) < 2000) {
+    band_poll();
+    ++polls;
+  }
+  const uint64_t still_frames = pc98::window_frame_info().frames - before_still;
+  m.mouse.shown = was_shown;
   window.reset();
+  std::printf("a tool's loop with the hand still for 2 s (the band drawn twice a poll, %d polls): %llu frames presented "
+              "(target 0)\n",
+              polls, static_cast<unsigned long long>(still_frames));
   if (delays.empty()) {
     std::printf("pointer to frame: no move was shown (%d lost)\n", lost);
     return;
@@ -201,8 +291,17 @@ void bench_pointer_latency() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--first-frame") == 0) return first_frame_child(true);
+  if (argc == 2 && std::strcmp(argv[1], "--boot-only") == 0) return first_frame_child(false);
   bench_compose();
+  OwnXvfb own;
+  const char* display = std::getenv("DISPLAY");
+  if ((!display || !*display) && !own.start()) {
+    std::printf("first frame and pointer to frame: skipped (no display, and Xvfb could not be started)\n");
+    return 0;
+  }
+  bench_first_frame();
   bench_pointer_latency();
   return 0;
 }

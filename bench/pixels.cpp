@@ -1,66 +1,129 @@
-// Nanoseconds per set_pixel, xor_pixel and test_pixel, each over the whole
-// 640x400 screen, several passes, on the headless machine.
+// The pixel operations as the figures draw them: nanoseconds a dot of
+// random lines and circles in set and XOR mode, and microseconds for the
+// full-screen XOR rectangle of a rubber band, each beside the same figure
+// drawn with set_pixel or xor_pixel called through a pointer for every dot.
+// Prints the median of several batches and the ratio.
+//
+// Usage: bench_pixels [batches]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "pc98/machine.h"
-#include "screen/graphics.h"
+#include "raster/figures.h"
+#include "raster/plot.h"
 
 namespace {
 
-constexpr int kPasses = 200;
-constexpr double kCalls = 640.0 * 400.0 * kPasses;
+// Counts the on-screen dots a figure visits.
+struct CountDots {
+  static constexpr bool kByOffset = false;
+  long* n;
+  void dot(int x, int y) const { *n += on_screen(x, y); }
+  void row(int y, int x1, int x2) const {
+    for (int x = x1; x <= x2; ++x) dot(x, y);
+  }
+  void column(int x, int y1, int y2) const {
+    for (int y = y1; y <= y2; ++y) dot(x, y);
+  }
+};
+
+struct Figure {
+  int a, b, c, d;
+};
 
 template <typename F>
-double ns_per_call(F&& pass) {
-  pass();  // warm the caches and the plane pointers
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kPasses; ++i) pass();
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::nano>(end - start).count() / kCalls;
+double median_us(int batches, F&& op) {
+  op();  // warm the caches and the plane pointers
+  std::vector<double> t;
+  for (int i = 0; i < batches; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    op();
+    t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+void report(const char* what, double ours, double dot_by_dot, const char* unit, double target) {
+  std::printf("%-34s %8.2f %s  (dot by dot through a pointer: %8.2f %s, ratio %.2f; target under %.0f %s: %s)\n",
+              what, ours, unit, dot_by_dot, unit, ours / dot_by_dot, target, unit, ours < target ? "met" : "MISSED");
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int batches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
   pc98::BootOptions options;
   options.screen_path = "-";
   options.use_script_text = true;  // headless, nothing to read
   options.hook_stdio = false;
   pc98::Machine::boot(options);
 
-  // Figures are drawn in one colour each: white and black passes alternate.
-  ColourIndex colour = 15;
-  double set_ns = ns_per_call([&colour] {
-    const ColourIndex c = colour;  // a drawing loop's colour is a plain value
-    for (int16_t y = 0; y < 400; ++y) {
-      for (int16_t x = 0; x < 640; ++x) set_pixel(x, y, c);
-    }
-    colour ^= 15;
-  });
-  double xor_ns = ns_per_call([] {
-    for (int16_t y = 0; y < 400; ++y) {
-      for (int16_t x = 0; x < 640; ++x) xor_pixel(x, y, 6);
-    }
-  });
-  volatile int sink = 0;
-  double test_ns = ns_per_call([&sink] {
-    int set = 0;
-    for (int16_t y = 0; y < 400; ++y) {
-      for (int16_t x = 0; x < 640; ++x) set += test_pixel(x, y);
-    }
-    sink = sink + set;
-  });
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kPasses; ++i) clear_planes();
-  double clear_us =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kPasses;
+  // Lines between random points of the screen and circles of random radius
+  // about random centres, some of them crossing the edges.
+  std::mt19937 rng(5);
+  std::vector<Figure> lines, circles;
+  for (int i = 0; i < 400; ++i) {
+    lines.push_back({int(rng() % 640), int(rng() % 400), int(rng() % 640), int(rng() % 400)});
+    circles.push_back({int(rng() % 640), int(rng() % 400), int(rng() % 250), 0});
+  }
+  long line_dots = 0, circle_dots = 0;
+  for (const Figure& f : lines) draw_line(CountDots{&line_dots}, f.a, f.b, f.c, f.d);
+  for (const Figure& f : circles) draw_circle(CountDots{&circle_dots}, f.a, f.b, f.c);
 
-  std::printf("set_pixel   %.2f ns per dot\n", set_ns);
-  std::printf("xor_pixel   %.2f ns per dot\n", xor_ns);
-  std::printf("test_pixel  %.2f ns per dot\n", test_ns);
-  std::printf("256000 dots: set %.3f ms, xor %.3f ms, test %.3f ms\n", set_ns * 256000 / 1e6,
-              xor_ns * 256000 / 1e6, test_ns * 256000 / 1e6);
-  std::printf("clear_planes %.1f us\n", clear_us);
+  auto lines_with = [&](auto draw) {
+    return [&lines, draw] {
+      for (const Figure& f : lines) draw(f);
+    };
+  };
+  auto circles_with = [&](auto draw) {
+    return [&circles, draw] {
+      for (const Figure& f : circles) draw(f);
+    };
+  };
+  auto i16 = [](int v) { return static_cast<int16_t>(v); };
+  const double to_ns_line = 1000.0 / static_cast<double>(line_dots);
+  const double to_ns_circle = 1000.0 / static_cast<double>(circle_dots);
+
+  std::printf("%d random lines (%ld dots) and %d random circles (%ld dots), median of %d batches:\n",
+              int(lines.size()), line_dots, int(circles.size()), circle_dots, batches);
+  report("set_pixel in lines (line_set)",
+         median_us(batches, lines_with([&](const Figure& f) { line_set(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 15); })) *
+             to_ns_line,
+         median_us(batches, lines_with([](const Figure& f) { draw_line(DotByDot{set_pixel, 15}, f.a, f.b, f.c, f.d); })) *
+             to_ns_line,
+         "ns a dot", 3);
+  report("xor_pixel in lines (line_xor)",
+         median_us(batches, lines_with([&](const Figure& f) { line_xor(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 6); })) *
+             to_ns_line,
+         median_us(batches, lines_with([](const Figure& f) { draw_line(DotByDot{xor_pixel, 6}, f.a, f.b, f.c, f.d); })) *
+             to_ns_line,
+         "ns a dot", 3);
+  report("set_pixel in circles (circle_set)",
+         median_us(batches, circles_with([&](const Figure& f) { circle_set(i16(f.a), i16(f.b), i16(f.c), 15); })) *
+             to_ns_circle,
+         median_us(batches, circles_with([](const Figure& f) { draw_circle(DotByDot{set_pixel, 15}, f.a, f.b, f.c); })) *
+             to_ns_circle,
+         "ns a dot", 3);
+  report("xor_pixel in circles (circle_xor)",
+         median_us(batches, circles_with([&](const Figure& f) { circle_xor(i16(f.a), i16(f.b), i16(f.c), 6); })) *
+             to_ns_circle,
+         median_us(batches, circles_with([](const Figure& f) { draw_circle(DotByDot{xor_pixel, 6}, f.a, f.b, f.c); })) *
+             to_ns_circle,
+         "ns a dot", 3);
+  const DotByDot by_pointer{xor_pixel, 6};
+  report("rect_xor (0,0)-(639,399)", median_us(batches * 10, [] { rect_xor(0, 0, 639, 399, 6); }),
+         median_us(batches * 10,
+                   [&] {
+                     draw_line(by_pointer, 0, 0, 0, 399);
+                     draw_line(by_pointer, 0, 399, 639, 399);
+                     draw_line(by_pointer, 639, 399, 639, 0);
+                     draw_line(by_pointer, 639, 0, 0, 0);
+                   }),
+         "us", 3);
   return 0;
 }

@@ -37,8 +37,15 @@ void compose_graphics(const FrameInput& in, Pixel* out) {
       }
       b[k] = cur;
     }
-    const uint64_t idx = byte_colours(b);
     Pixel* dst = out + o * 8;
+    // Eight dots of one colour (a plain background, a filled area): no
+    // lookups of their own.
+    const uint8_t all = b[0] & b[1] & b[2] & b[3], any = b[0] | b[1] | b[2] | b[3];
+    if (any == 0 || all == 0xFF) {
+      std::fill(dst, dst + 8, palette[any == 0 ? 0 : 15]);
+      continue;
+    }
+    const uint64_t idx = byte_colours(b);
     for (int i = 0; i < 8; ++i) dst[i] = palette[(idx >> (8 * i)) & 0x0F];
   }
 }

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 
+#include <cstdio>
 #include <cstring>
 
 #include "pc98/ruled_pieces.h"
@@ -106,8 +107,36 @@ bool open_face(FT_Library lib, const std::string& path, FtFace& out, std::string
 
 bool FontRom::load(std::string& error) { return load_from(kFontDir, error); }
 
+void FontRom::load_in_background() {
+  if (!wanted_ || background_) return;
+  wanted_ = false;
+  background_ = true;
+  loader_ = std::thread([this] {
+    std::string error;
+    if (!load(error)) background_error_ = error;
+  });
+}
+
+void FontRom::finish_background() {
+  loader_.join();
+  background_ = false;
+  if (!background_error_.empty()) std::fprintf(stderr, "%s\n", background_error_.c_str());
+  background_error_.clear();
+}
+
+FontRom::~FontRom() {
+  if (loader_.joinable()) loader_.join();
+}
+
+void FontRom::load_now() {
+  wanted_ = false;
+  std::string error;
+  if (!load(error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
 bool FontRom::load_from(const std::string& dir, std::string& error) {
   loaded_ = false;
+  wanted_ = false;
   for (auto& g : ank16_) g.fill(0);
   for (auto& g : ank8_) g.fill(0);
   kanji_.assign(94 * 94, std::array<uint8_t, 32>{});
@@ -160,16 +189,19 @@ bool FontRom::load_from(const std::string& dir, std::string& error) {
 }
 
 const uint8_t* FontRom::kanji16(uint16_t jis) const {
+  need();
   const int slot = kanji_slot(jis);
   return slot >= 0 && kanji_present_.test(static_cast<size_t>(slot)) ? kanji_[slot].data() : blank_.data();
 }
 
 bool FontRom::has_kanji(uint16_t jis) const {
+  need();
   const int slot = kanji_slot(jis);
   return slot >= 0 && kanji_present_.test(static_cast<size_t>(slot));
 }
 
 int FontRom::read(uint16_t code, uint8_t* buffer) const {
+  need();
   if (code < 0x1000) {
     buffer[0] = 1;  // width in units of 8 dots
     buffer[1] = 1;  // height in units of 8 dots

@@ -97,10 +97,9 @@ void Machine::boot(const BootOptions& options) {
   }
   set_draw_target(m->screen.planes(), m->flip_log.data());
 
-  if (!m->font.loaded()) {
-    error.clear();
-    if (!m->font.load(error)) std::fprintf(stderr, "%s\n", error.c_str());
-  }
+  // The font files take longer to read than the rest of the boot, and a
+  // run that shows no character never needs them.
+  m->font.load_on_first_use();
 
   m->backend = headless ? make_headless_backend(std::move(items)) : make_live_backend();
   g_shut_down = false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -69,16 +70,27 @@ inline uint64_t byte_colours(const uint8_t b[kPlaneCount]) {
   return kSpread[b[0]] | (kSpread[b[1]] << 1) | (kSpread[b[2]] << 2) | (kSpread[b[3]] << 3);
 }
 
-// The other way: the plane bytes of up to eight dots whose colour indexes
-// are colours[0..n), the first of them at bit `first` (0 the leftmost) of
-// the byte. Bits outside the n dots are 0.
+// The low bits of the eight bytes of v (byte 0 the lowest) as one byte,
+// byte 0's bit the highest: the eight dots of a plane byte, leftmost first.
+inline uint8_t gather_low_bits(uint64_t v) {
+  return static_cast<uint8_t>(((v & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+}
+
+// The other way: the plane bytes of the eight dots of one byte offset whose
+// colour indexes are colours[0..8), leftmost first; and of up to eight dots
+// whose colour indexes are colours[0..n), the first of them at bit `first`
+// (0 the leftmost) of the byte. Bits outside the n dots are 0.
+inline void eight_colours_to_bytes(const uint8_t colours[8], uint8_t b[kPlaneCount]) {
+  static_assert(std::endian::native == std::endian::little, "byte i of the word is dot i");
+  uint64_t v;
+  std::memcpy(&v, colours, sizeof v);
+  for (int k = 0; k < kPlaneCount; ++k) b[k] = gather_low_bits(v >> k);
+}
+
 inline void colours_to_bytes(const uint8_t* colours, int first, int n, uint8_t b[kPlaneCount]) {
-  for (int k = 0; k < kPlaneCount; ++k) b[k] = 0;
-  for (int i = 0; i < n && first + i < 8; ++i) {
-    const uint8_t mask = static_cast<uint8_t>(0x80u >> (first + i));
-    const uint8_t c = colours[i];
-    for (int k = 0; k < kPlaneCount; ++k) b[k] |= static_cast<uint8_t>(mask & -((c >> k) & 1));
-  }
+  uint8_t dots[8] = {};
+  for (int i = 0; i < n && first + i < 8; ++i) dots[first + i] = colours[i];
+  eight_colours_to_bytes(dots, b);
 }
 
 // The colour of palette entry `index` as 0x00RRGGBB: the registers' 4-bit

@@ -3,9 +3,11 @@
 //
 // Everything runs on the program's one thread, inside the backend calls: a
 // mouse poll pumps the window's events and may wait up to 1 ms when nothing
-// is new, a wait for a key sleeps on the window's events, and console output
-// only looks whether a frame is due. A frame is presented at most once per
-// refresh interval, and only when something it shows has changed.
+// is new (and, once the input has been quiet a while and the screen shows
+// nothing new, until the next event, frame, blink or look at the shared
+// screen file), a wait for a key sleeps on the window's events, and console
+// output only looks whether a frame is due. A frame is presented at most
+// once per refresh interval, and only when something it shows has changed.
 #include "pc98/window.h"
 
 #include <SDL.h>
@@ -38,6 +40,9 @@ constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 
 // again (0.2% of a core at a menu; at 1 s, a picture loaded by another
 // program took up to a second to show).
 constexpr int kIdleLookMs = 100;
+// How long the input must have been quiet before a mouse poll may wait
+// longer than 1 ms: a hand on the move keeps the polls quick.
+constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(200);
 
 KeyCode key_for_scancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<KeyCode>(kKey1 + (s - SDL_SCANCODE_1));
@@ -127,9 +132,12 @@ WindowBackend* g_open = nullptr;
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, bool four_by_three)
-      : window_(w), renderer_(r), texture_(t), four_by_three_(four_by_three),
-        frame_(kFramePixels), last_planes_(kPlanesBytes) {
+  WindowBackend(SDL_Window* w, bool four_by_three)
+      : window_(w), four_by_three_(four_by_three), frame_(kFramePixels), shown_(kFramePixels),
+        last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
+    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), kScreenWidth, kScreenHeight, 32,
+                                                        kScreenWidth * static_cast<int>(sizeof(Pixel)),
+                                                        SDL_PIXELFORMAT_RGB888);
     SDL_DisplayMode mode;
     int rate = 60;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
@@ -172,14 +180,22 @@ class WindowBackend : public Backend {
     // With the display's connection at hand, one poll(2) both looks for new
     // input and waits up to 1 ms when there is none, so that a tool polling
     // the mouse in a loop costs next to nothing while the hand is still.
+    // A tool that polls with the hand still and the screen as shown (its
+    // band drawn and drawn again between the polls) waits for the next
+    // event, frame, blink or look at the shared screen file instead.
     service(m);
     const bool nothing_queued = !mouse_events_pending(m) && !need_pump_;
+    int wait_ms = nothing_queued ? 1 : 0;
+    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(m);
     pollfd p{display_fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, nothing_queued ? 1 : 0);
+    const int ready = ::poll(&p, 1, wait_ms);
     const Clock::time_point now = Clock::now();
     if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
       pump(m);
-      service(m);
+      // A frame for new mouse input waits until the program has taken it
+      // (the next call, after it has moved its band), so that the cursor
+      // and what follows it show in one frame.
+      if (!mouse_events_pending(m)) service(m);
     }
   }
 
@@ -240,7 +256,7 @@ class WindowBackend : public Backend {
     if (!window_) return;
     const PictureRect r = output_rect();
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     const double fx = ow > 0 ? static_cast<double>(ww) / ow : 1.0, fy = oh > 0 ? static_cast<double>(wh) / oh : 1.0;
     // The middle of the dot's pixels, in window coordinates.
@@ -255,17 +271,14 @@ class WindowBackend : public Backend {
     if (display_lost()) {
       // Nothing more is said to a server that is gone: SDL would talk to it
       // (and free what Xlib has freed) on the way out.
-      texture_ = nullptr;
-      renderer_ = nullptr;
+      frame_surface_ = nullptr;
       window_ = nullptr;
       return;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frame_surface_) SDL_FreeSurface(frame_surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_) SDL_Quit();
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    frame_surface_ = nullptr;
     window_ = nullptr;
   }
 
@@ -285,6 +298,7 @@ class WindowBackend : public Backend {
       handle(m, e);
       ++n;
     }
+    if (n > 0) last_input_ = last_pump_;
     end_if_asked();
     return n;
   }
@@ -320,6 +334,7 @@ class WindowBackend : public Backend {
           std::exit(0);
         }
         dirty_ = true;  // exposed, resized, shown...
+        whole_ = true;
         break;
       case SDL_SYSWMEVENT:
         check_window_event(e);
@@ -387,7 +402,7 @@ class WindowBackend : public Backend {
   // Moves in a row are kept as one, the last.
   void push_pointer(Machine& m, int wx, int wy) {
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     const double ox = ww > 0 ? wx * static_cast<double>(ow) / ww : wx;
     const double oy = wh > 0 ? wy * static_cast<double>(oh) / wh : wy;
@@ -421,9 +436,21 @@ class WindowBackend : public Backend {
     return false;
   }
 
+  // The size of what frames are drawn on: the window's surface.
+  void output_size(int& w, int& h) const {
+    w = 640;
+    h = 400;
+    if (surface_w_ > 0 && surface_h_ > 0) {
+      w = surface_w_;
+      h = surface_h_;
+    } else if (window_) {
+      SDL_GetWindowSizeInPixels(window_, &w, &h);
+    }
+  }
+
   PictureRect output_rect() const {
     int ow = 640, oh = 400;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     return picture_rect(ow, oh, four_by_three_);
   }
 
@@ -453,23 +480,19 @@ class WindowBackend : public Backend {
     return c;
   }
 
-  static bool any_flips(const Machine& m) {
-    const uint8_t* p = m.flip_log.data();
-    for (size_t i = 0; i < kPlanesBytes; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      if (word) return true;
-    }
-    return false;
-  }
-
+  // Whether a frame now would look different from the last one. The marks
+  // are the flips since the last frame: a band drawn and drawn again in the
+  // same place leaves the flips that the last frame showed. The text
+  // cursor's place counts only while the cursor shows.
   bool changed(Machine& m, Clock::time_point now) {
     if (std::memcmp(m.screen.planes(), last_planes_.data(), kPlanesBytes) != 0) return true;
-    if (any_flips(m)) return true;
+    if (std::memcmp(m.flip_log.data(), last_flips_.data(), kPlanesBytes) != 0) return true;
     if (std::memcmp(&m.screen.registers(), &last_regs_, sizeof last_regs_) != 0) return true;
     if (std::memcmp(&m.text.cells, &last_text_.cells, sizeof last_text_.cells) != 0) return true;
-    if (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row ||
-        m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
+    if (m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
+      return true;
+    if (m.text.cursor_visible &&
+        (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row))
       return true;
     if (cursor_now(m).looks_different(last_cursor_)) return true;
     return blink_phase(now) != last_blink_ && anything_blinks(m);
@@ -484,7 +507,11 @@ class WindowBackend : public Backend {
       SDL_SetWindowTitle(window_, title_.c_str());
     }
     const Clock::time_point now = Clock::now();
-    if (now - last_present_ < interval_) return;
+    // A move of the mouse cursor may show half a refresh interval after the
+    // last frame: it is what the hand on the mouse waits to see, and a frame
+    // of a few changed tiles costs little.
+    const Clock::duration since = now - last_present_;
+    if (since < interval_ && !(since >= interval_ / 2 && cursor_now(m).looks_different(last_cursor_))) return;
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return;
     last_check_ = now;
@@ -504,30 +531,84 @@ class WindowBackend : public Backend {
     in.blink_on = blink_phase(now);
     compose_frame(in, frame_.data());
 
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * static_cast<int>(sizeof(Pixel)));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const PictureRect r = output_rect();
-    const SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+    show_frame();
     need_pump_ = true;  // drawing may have read events off the connection
 
     std::memcpy(last_planes_.data(), m.screen.planes(), kPlanesBytes);
     have_last_ = true;
     // A frame that showed marks no longer on the planes is followed by one
-    // without them, unless they are drawn again in the meantime.
-    const bool showed_marks = any_flips(m);
+    // without them, unless they are drawn again in the meantime: changed()
+    // sees the flips since this frame differ from these.
+    std::memcpy(last_flips_.data(), m.flip_log.data(), kPlanesBytes);
     m.flip_log.fill(0);
     std::memcpy(&last_regs_, &m.screen.registers(), sizeof last_regs_);
     last_text_ = m.text;
     last_cursor_ = cursor;
     last_blink_ = in.blink_on;
-    dirty_ = showed_marks;
+    dirty_ = false;
     last_present_ = now;
     ++info_.frames;
     info_.cursor_x = cursor.x;
     info_.cursor_y = cursor.y;
+  }
+
+  // Puts the composed frame on the window: only the tiles that differ from
+  // the frame shown before, each scaled into the window's surface and sent
+  // on its own (a band or a pointer that moves changes a few of them; the
+  // whole window, scaled, is megabytes a frame). The whole of it, the black
+  // around the picture too, after the window was exposed or resized.
+  void show_frame() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !frame_surface_) return;
+    if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    const PictureRect r = output_rect();
+    // Tiles of 32 x 20 dots: 20 rows stay whole rows of the window at the
+    // 4:3 shape's 6/5 as at any whole scale.
+    constexpr int kTileW = 32, kTileH = 20;
+    std::vector<SDL_Rect> rects;
+    auto dst_of = [&r](int x0, int y0, int x1, int y1) {
+      const int top = r.y + y0 * r.h / kScreenHeight, bottom = r.y + y1 * r.h / kScreenHeight;
+      const int left = r.x + x0 * r.w / kScreenWidth, right = r.x + x1 * r.w / kScreenWidth;
+      return SDL_Rect{left, top, right - left, bottom - top};
+    };
+    auto put = [&](int x0, int y0, int x1, int y1) {
+      SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+      SDL_Rect dst = dst_of(x0, y0, x1, y1);
+      SDL_BlitScaled(frame_surface_, &src, surface, &dst);
+      rects.push_back(dst_of(x0, y0, x1, y1));
+    };
+    if (whole_) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      put(0, 0, kScreenWidth, kScreenHeight);
+      rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+      for (int ty = 0; ty < kScreenHeight; ty += kTileH) {
+        const size_t band = static_cast<size_t>(ty) * kScreenWidth;
+        if (std::memcmp(&frame_[band], &shown_[band], kScreenWidth * kTileH * sizeof(Pixel)) == 0) continue;
+        int run = -1;  // the first dirty tile of the run so far
+        for (int tx = 0; tx <= kScreenWidth; tx += kTileW) {
+          bool dirty = false;
+          for (int y = ty; tx < kScreenWidth && y < ty + kTileH && !dirty; ++y) {
+            const size_t at = static_cast<size_t>(y) * kScreenWidth + tx;
+            dirty = std::memcmp(&frame_[at], &shown_[at], kTileW * sizeof(Pixel)) != 0;
+          }
+          if (dirty && run < 0) run = tx;
+          if (!dirty && run >= 0) {
+            put(run, ty, tx, ty + kTileH);
+            run = -1;
+          }
+        }
+      }
+    }
+    whole_ = false;
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    // The frame just shown becomes the one to compare with; the next is
+    // composed whole into the other buffer.
+    frame_.swap(shown_);
+    frame_surface_->pixels = frame_.data();
   }
 
   // How long a wait for input may sleep: until the next frame when a change
@@ -550,11 +631,15 @@ class WindowBackend : public Backend {
   }
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
   bool four_by_three_;
   std::vector<Pixel> frame_;
+  std::vector<Pixel> shown_;  // the frame on the window now
+  SDL_Surface* frame_surface_ = nullptr;  // frame_ as an SDL surface
+  SDL_Surface* surface_ = nullptr;        // the window's, as last drawn on
+  int surface_w_ = 0, surface_h_ = 0;
+  bool whole_ = true;  // the next frame goes on the window whole
   std::vector<uint8_t> last_planes_;
+  std::vector<uint8_t> last_flips_;  // the marks the last frame showed
   bool have_last_ = false;
   std::string title_ = "ZUTEKU";  // the title last set
   VideoRegisters last_regs_{};
@@ -566,6 +651,7 @@ class WindowBackend : public Backend {
   int display_fd_ = -1;  // the X connection, when the window is on X11
   bool need_pump_ = true;
   Clock::time_point last_pump_{};
+  Clock::time_point last_input_{};  // the last pump that found an event
   Clock::duration interval_{};
   Clock::time_point last_present_{}, last_check_{};
   WindowFrameInfo info_;
@@ -593,6 +679,11 @@ std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
     SDL_Quit();
     return nullptr;
   }
+  // On X11 the window's surface is the display's own image (shared memory),
+  // so that the tiles sent go to it as they are; not through a texture that
+  // a renderer draws whole each time, which under a software OpenGL costs
+  // more than all the rest. Other drivers keep SDL's choice.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool four_by_three = env_is("PC98_ASPECT", "4:3");
   const bool fullscreen = env_is("PC98_FULLSCREEN", "1");
 
@@ -614,22 +705,16 @@ std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 640, picture_height(four_by_three));
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                      kScreenWidth, kScreenHeight)
-                                  : nullptr;
-  if (!texture) {
+  // Frames go to the window's own surface, a tile at a time (show_frame).
+  if (!SDL_GetWindowSurface(window)) {
     error = SDL_GetError();
-    if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own cursor
   SDL_StartTextInput();
-  return std::make_unique<WindowBackend>(window, renderer, texture, four_by_three);
+  return std::make_unique<WindowBackend>(window, four_by_three);
 }
 
 WindowFrameInfo window_frame_info() { return g_open ? g_open->info() : WindowFrameInfo{}; }

@@ -1,7 +1,15 @@
-// The pixel operations the figures draw with, taking coordinates wider than
-// 16 bits: a point outside the screen is dropped here, before it is narrowed,
-// so that a sum such as cx - r can never wrap round onto the screen.
+// The pixel operations the figures draw with, as small value types that the
+// figure loops take as template arguments, so that the operation is folded
+// into the loop instead of being called through a pointer for every dot.
+//
+// Coordinates are wider than 16 bits: a point outside the screen is dropped
+// here, before it is narrowed, so that a sum such as cx - r can never wrap
+// round onto the screen. Each operation also draws a row (y, x1..x2) and a
+// column (x, y1..y2) a plane byte at a time, with the same result as its dot
+// on every dot of them (x1 <= x2, y1 <= y2).
 #pragma once
+
+#include <algorithm>
 
 #include "screen/graphics.h"
 
@@ -13,4 +21,370 @@ inline bool on_screen(int x, int y) {
 
 inline void plot(PlotFn op, int x, int y, ColourIndex colour) {
   if (on_screen(x, y)) op(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
+}
+
+namespace plot_detail {
+
+inline constexpr int kRowBytes = graphics_detail::kRowBytes;
+inline constexpr int kPlane = graphics_detail::kPlane;
+
+// The part of x1..x2 on the screen, as its first and last byte with the
+// masks of their dots; false when none of it is.
+inline bool clip_row(int x1, int x2, int& first, int& last, uint8_t& head, uint8_t& tail) {
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kScreenW - 1);
+  if (x1 > x2) return false;
+  first = x1 >> 3;
+  last = x2 >> 3;
+  head = static_cast<uint8_t>(0xFFu >> (x1 & 7));
+  tail = static_cast<uint8_t>(0xFF00u >> ((x2 & 7) + 1));
+  if (first == last) head = tail = static_cast<uint8_t>(head & tail);
+  return true;
+}
+
+}  // namespace plot_detail
+
+// set_pixel in colour C: every plane takes the colour's bit.
+template <int C>
+struct SetDots {
+  static constexpr bool kByOffset = true;
+  uint8_t* planes = plane_bytes(0);
+
+  static constexpr bool bit(int k) { return (C >> k) & 1; }
+
+  // The dot `mask` of the byte at `offset` in every plane.
+  [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
+    using plot_detail::kPlane;
+    uint8_t* p = planes + offset;
+    const uint8_t keep = static_cast<uint8_t>(~mask);
+    for (int k = 0; k < 4; ++k) p[k * kPlane] = bit(k) ? (p[k * kPlane] | mask) : (p[k * kPlane] & keep);
+  }
+
+  // Dots gathered in one byte: `once` drawn an odd number of times, `all`
+  // any number of times.
+  [[gnu::always_inline]] void gathered(int offset, uint8_t once, uint8_t all) const {
+    (void)once;
+    at(offset, all);
+  }
+
+  [[gnu::always_inline]] void dot(int x, int y) const {
+    if (!on_screen(x, y)) return;
+    at(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+  }
+
+  void row(int y, int x1, int x2) const {
+    if (y < 0 || y >= kScreenH) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, kScreenW - 1);
+    if (x1 <= x2) set_span(static_cast<int16_t>(y), static_cast<int16_t>(x1), static_cast<int16_t>(x2), C);
+  }
+
+  void column(int x, int y1, int y2) const {
+    using namespace plot_detail;
+    if (x < 0 || x >= kScreenW) return;
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, kScreenH - 1);
+    const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7)), keep = static_cast<uint8_t>(~mask);
+    // Plane by plane, each a run down one column of bytes.
+    for (int k = 0; k < 4; ++k) {
+      uint8_t* p = planes + k * kPlane + (x >> 3);
+      for (int y = y1; y <= y2; ++y) p[y * kRowBytes] = bit(k) ? (p[y * kRowBytes] | mask) : (p[y * kRowBytes] & keep);
+    }
+  }
+};
+
+// xor_pixel in colour C: the planes whose colour bit is 1 flip, and the
+// flip log keeps the flips.
+template <int C>
+struct XorDots {
+  static constexpr bool kByOffset = true;
+  uint8_t* planes = plane_bytes(0);
+  uint8_t* flips = graphics_detail::flips;  // fetched with the planes
+
+  static constexpr bool bit(int k) { return (C >> k) & 1; }
+
+  [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
+    using plot_detail::kPlane;
+    uint8_t* p = planes + offset;
+    uint8_t* f = flips + offset;
+    for (int k = 0; k < 4; ++k) {
+      if (bit(k)) {
+        p[k * kPlane] ^= mask;
+        f[k * kPlane] |= mask;
+      }
+    }
+  }
+
+  [[gnu::always_inline]] void gathered(int offset, uint8_t once, uint8_t all) const {
+    using plot_detail::kPlane;
+    uint8_t* p = planes + offset;
+    uint8_t* f = flips + offset;
+    for (int k = 0; k < 4; ++k) {
+      if (bit(k)) {
+        p[k * kPlane] ^= once;
+        f[k * kPlane] |= all;
+      }
+    }
+  }
+
+  [[gnu::always_inline]] void dot(int x, int y) const {
+    if (!on_screen(x, y)) return;
+    at(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+  }
+
+  void row(int y, int x1, int x2) const {
+    using namespace plot_detail;
+    int first, last;
+    uint8_t head, tail;
+    if (y < 0 || y >= kScreenH || !clip_row(x1, x2, first, last, head, tail)) return;
+    for (int k = 0; k < 4; ++k) {
+      if (!bit(k)) continue;
+      uint8_t* p = planes + k * kPlane + y * kRowBytes;
+      uint8_t* f = flips + k * kPlane + y * kRowBytes;
+      p[first] ^= head;
+      f[first] |= head;
+      if (last == first) continue;
+      for (int b = first + 1; b < last; ++b) {
+        p[b] = static_cast<uint8_t>(~p[b]);
+        f[b] = 0xFF;
+      }
+      p[last] ^= tail;
+      f[last] |= tail;
+    }
+  }
+
+  void column(int x, int y1, int y2) const {
+    using namespace plot_detail;
+    if (x < 0 || x >= kScreenW) return;
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, kScreenH - 1);
+    const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+    // Plane by plane, each a run down one column of bytes.
+    for (int k = 0; k < 4; ++k) {
+      if (!bit(k)) continue;
+      uint8_t* p = planes + k * kPlane + (x >> 3);
+      uint8_t* f = flips + k * kPlane + (x >> 3);
+      for (int y = y1; y <= y2; ++y) p[y * kRowBytes] ^= mask;
+      for (int y = y1; y <= y2; ++y) f[y * kRowBytes] |= mask;
+    }
+  }
+};
+
+// Calls f with Op<colour> (colour 0..15), so that the operation's planes are
+// known where the figure is compiled.
+template <template <int> class Op, typename F>
+void with_colour(ColourIndex colour, F&& f) {
+  switch (colour & 15) {
+    case 0: return f(Op<0>{});
+    case 1: return f(Op<1>{});
+    case 2: return f(Op<2>{});
+    case 3: return f(Op<3>{});
+    case 4: return f(Op<4>{});
+    case 5: return f(Op<5>{});
+    case 6: return f(Op<6>{});
+    case 7: return f(Op<7>{});
+    case 8: return f(Op<8>{});
+    case 9: return f(Op<9>{});
+    case 10: return f(Op<10>{});
+    case 11: return f(Op<11>{});
+    case 12: return f(Op<12>{});
+    case 13: return f(Op<13>{});
+    case 14: return f(Op<14>{});
+    default: return f(Op<15>{});
+  }
+}
+
+// Any pixel operation called dot by dot, rows and columns included: what
+// the figures are checked against.
+struct DotByDot {
+  static constexpr bool kByOffset = false;
+  PlotFn op;
+  ColourIndex colour;
+  void dot(int x, int y) const { plot(op, x, y, colour); }
+  void row(int y, int x1, int x2) const {
+    for (int x = x1; x <= x2; ++x) dot(x, y);
+  }
+  void column(int x, int y1, int y2) const {
+    for (int y = y1; y <= y2; ++y) dot(x, y);
+  }
+};
+
+// Calls f with the XOR operation of colour: folded into the loop, or, while
+// a mark is drawn under its journal, xor_pixel dot by dot, which hands each
+// flip to the journal before it is made.
+template <typename F>
+void with_xor(ColourIndex colour, F&& f) {
+  if (graphics_detail::flip_hook != nullptr) [[unlikely]] {
+    f(DotByDot{xor_pixel, colour});
+    return;
+  }
+  with_colour<XorDots>(colour, f);
+}
+
+namespace plot_detail {
+
+// The dots of a walk gathered while they fall in one plane byte, and drawn
+// a byte at a time: a dot drawn twice flips twice, as dot by dot.
+template <typename Dots>
+struct Gather {
+  Dots d;
+  int offset = 0;
+  uint8_t once = 0, all = 0;
+
+  [[gnu::always_inline]] void put(int at, uint8_t mask) {
+    if (at != offset) {
+      flush();
+      offset = at;
+    }
+    once ^= mask;
+    all |= mask;
+  }
+  [[gnu::always_inline]] void flush() {
+    if (all) d.gathered(offset, once, all);
+    once = all = 0;
+  }
+};
+
+// draw_line between two dots of the screen, dx = |x2 - x1| and dy the same.
+template <typename Dots>
+void walk_line_on_screen(const Dots& dots, int x1, int y1, int x2, int y2, int dx, int dy) {
+  const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
+  if (dx > dy) {
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int step = y2 > y1 ? kRowBytes : -kRowBytes;
+    int offset = y1 * kRowBytes + (x1 >> 3);
+    unsigned mask = 0x80u >> (x1 & 7);
+    int e = dx / 2;
+    Gather<Dots> g{d, offset};
+    for (int n = dx; n >= 0; --n) {
+      g.put(offset, static_cast<uint8_t>(mask));
+      mask >>= 1;
+      if (mask == 0) {
+        mask = 0x80u;
+        ++offset;
+      }
+      e -= dy;
+      if (e < 0) {
+        e += dx;
+        offset += step;
+      }
+    }
+    g.flush();
+  } else {
+    if (y1 > y2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int s = x2 > x1 ? 1 : -1;
+    int x = x1;
+    int row = y1 * kRowBytes;
+    int e = dy / 2;
+    for (int n = dy; n >= 0; --n) {
+      d.at(row + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+      row += kRowBytes;
+      e -= dx;
+      if (e < 0) {
+        e += dy;
+        x += s;
+      }
+    }
+  }
+}
+
+}  // namespace plot_detail
+
+// Straight lines. The drawing always runs in the increasing direction of the
+// major axis, so a line from A to B visits exactly the dots of the line from
+// B to A: an XOR band is removed by either call. Level and upright lines are
+// drawn as a row or a column: the same dots.
+template <typename Dots>
+void draw_line(const Dots& d, int x1, int y1, int x2, int y2) {
+  if (y1 == y2) return d.row(y1, std::min(x1, x2), std::max(x1, x2));
+  if (x1 == x2) return d.column(x1, std::min(y1, y2), std::max(y1, y2));
+  const int dx = x2 > x1 ? x2 - x1 : x1 - x2;
+  const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  int s = (x1 < x2 && y1 < y2) ? 1 : -1;
+  if constexpr (Dots::kByOffset) {
+    // Both ends on the screen: so is every dot between them, and the walk
+    // steps a byte offset and a dot mask instead of the coordinates.
+    if (on_screen(x1, y1) && on_screen(x2, y2)) return plot_detail::walk_line_on_screen(d, x1, y1, x2, y2, dx, dy);
+  }
+  if (dx > dy) {
+    int x = x1, y = y1, end = x2;
+    if (x1 > x2) {
+      x = x2;
+      y = y2;
+      end = x1;
+      s = (y1 > y2) ? 1 : -1;
+    }
+    int e = dx / 2;
+    for (; x <= end; ++x) {
+      d.dot(x, y);
+      e -= dy;
+      if (e < 0) {
+        e += dx;
+        y += s;
+      }
+    }
+  } else {
+    int x = x1, y = y1, end = y2;
+    if (y1 > y2) {
+      x = x2;
+      y = y2;
+      end = y1;
+      s = (x1 > x2) ? 1 : -1;
+    }
+    int e = dy / 2;
+    for (; y <= end; ++y) {
+      d.dot(x, y);
+      e -= dx;
+      if (e < 0) {
+        e += dy;
+        x += s;
+      }
+    }
+  }
+}
+
+// Circles by eight-way symmetry. The axis points (first octant step) and the
+// diagonal points (where x meets y) are drawn twice, so the XOR circle leaves
+// them as they were.
+template <typename Dots, bool kOnScreen>
+void walk_circle(const Dots& dots, int cx, int cy, int r) {
+  const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
+  const auto put = [d](int x, int y) {
+    if constexpr (kOnScreen)
+      d.at(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+    else
+      d.dot(x, y);
+  };
+  int x = r, y = 0, e = r;
+  while (x >= y) {
+    put(cx + x, cy + y);
+    put(cx + x, cy - y);
+    put(cx - x, cy + y);
+    put(cx - x, cy - y);
+    put(cx + y, cy + x);
+    put(cx + y, cy - x);
+    put(cx - y, cy + x);
+    put(cx - y, cy - x);
+    e -= y + y + 1;
+    if (e < 0) {
+      e += x + x - 2;
+      --x;
+    }
+    ++y;
+  }
+}
+
+template <typename Dots>
+void draw_circle(const Dots& d, int cx, int cy, int r) {
+  if constexpr (Dots::kByOffset) {
+    // A circle wholly on the screen needs no test for each dot.
+    if (r >= 0 && on_screen(cx - r, cy - r) && on_screen(cx + r, cy + r)) return walk_circle<Dots, true>(d, cx, cy, r);
+  }
+  walk_circle<Dots, false>(d, cx, cy, r);
 }

@@ -2,6 +2,7 @@
 // per character, every set font dot a block of mag_x by mag_y screen dots.
 #include "raster/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "raster/plot.h"
@@ -14,14 +15,13 @@ constexpr uint16_t kAnk8Base = 0x0000;   // single-byte characters as 8x8
 
 // Positions are carried in int so that a long string or a large
 // magnification cannot wrap a position back onto the screen.
+// The block is clipped here, in int, and then set a plane byte at a time.
 void block(int x, int y, ColourIndex colour, int w, int h) {
-  for (int i = x; i < x + w; ++i) {
-    if (i >= kScreenW) break;
-    for (int j = y; j < y + h; ++j) {
-      if (j >= kScreenH) break;
-      plot(set_pixel, i, j, colour);
-    }
-  }
+  const int x1 = std::max(x, 0), y1 = std::max(y, 0);
+  const int x2 = std::min(x + w - 1, kScreenW - 1), y2 = std::min(y + h - 1, kScreenH - 1);
+  if (x1 > x2 || y1 > y2) return;
+  set_block(static_cast<int16_t>(y1), static_cast<int16_t>(y2), static_cast<int16_t>(x1), static_cast<int16_t>(x2),
+            colour);
 }
 
 void char_at(int x, int y, uint16_t code, ColourIndex colour, int mag_x, int mag_y) {

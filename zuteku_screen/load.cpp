@@ -15,7 +15,6 @@
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/picture_file.h"
 #include "zuteku_screen/screen_access.h"
-#include "zuteku_screen/sdl_image.h"
 
 namespace {
 
@@ -84,17 +83,7 @@ int command_load(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
 
-  SDL_Surface* image = load_picture(image_path);
-  // A picture of up to 256 colours is taken through its palette (each entry
-  // worked out once); any other is converted to 8-bit RGBA first (which
-  // load_picture gives already).
-  const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
-  if (palette == nullptr && image->format->format != SDL_PIXELFORMAT_RGBA32) {
-    SDL_Surface* converted = sdl_image().SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
-    sdl_image().SDL_FreeSurface(image);
-    if (converted == nullptr) refuse("cannot convert the picture %s: %s", image_path, sdl_image().SDL_GetError());
-    image = converted;
-  }
+  const DecodedPicture image = load_picture(image_path);
 
   // The colours are the screen's, as save writes them.
   open_screen();
@@ -103,7 +92,7 @@ int command_load(int argc, char** argv) {
 
   // Which bits of the planes the picture covers and what they become,
   // worked out before the screen is touched.
-  const int w = image->w, h = image->h;
+  const int w = image.width, h = image.height;
   const long x0 = std::max(0L, at_x), y0 = std::max(0L, at_y);
   const long x1 = std::min<long>(pc98::kScreenWidth, at_x + w);
   const long y1 = std::min<long>(pc98::kScreenHeight, at_y + h);
@@ -117,22 +106,21 @@ int command_load(int argc, char** argv) {
     const long lum = 299L * over(r, a, 255) + 587L * over(g, a, 255) + 114L * over(b, a, 255);
     return (lum < dark_below) != light_set ? 15 : 0;
   };
+  // A picture of up to 256 colours is taken through its palette (each entry
+  // worked out once).
   uint8_t by_index[256] = {};
-  if (palette != nullptr) {
-    Uint32 key = 0;
-    const bool keyed = sdl_image().SDL_GetColorKey(image, &key) == 0;
-    for (int i = 0; i < palette->ncolors && i < 256; ++i) {
-      const SDL_Color& e = palette->colors[i];
-      by_index[i] = colour_of(e.r, e.g, e.b, keyed && key == static_cast<Uint32>(i) ? 0 : e.a);
+  if (image.indexed) {
+    for (int i = 0; i < image.colours; ++i) {
+      const auto& e = image.palette[i];
+      by_index[i] = colour_of(e[0], e[1], e[2], e[3]);
     }
   }
-  sdl_image().SDL_LockSurface(image);
-  uint8_t colour_row[pc98::kScreenWidth];
+  uint8_t colour_row[pc98::kScreenWidth + 8];
   for (long sy = y0; sy < y1; ++sy) {
     // The colours of the row's covered dots first, then the plane bits.
-    const uint8_t* row = static_cast<const uint8_t*>(image->pixels) + (sy - at_y) * image->pitch;
+    const uint8_t* row = image.row(static_cast<int>(sy - at_y));
     const int n = static_cast<int>(x1 - x0);
-    if (palette != nullptr) {
+    if (image.indexed) {
       const uint8_t* p = row + (x0 - at_x);
       for (int i = 0; i < n; ++i) colour_row[i] = by_index[p[i]];
     } else {
@@ -140,20 +128,23 @@ int command_load(int argc, char** argv) {
       for (int i = 0; i < n; ++i, p += 4) colour_row[i] = colour_of(p[0], p[1], p[2], p[3]);
     }
     // Eight dots make a byte of each plane: gather them, then store once.
+    const size_t row_offset = static_cast<size_t>(pc98::dot_offset(0, static_cast<int>(sy)));
     for (int i = 0; i < n;) {
       const int sx = static_cast<int>(x0) + i;
-      const size_t offset = static_cast<size_t>(pc98::dot_offset(sx, static_cast<int>(sy)));
+      const size_t offset = row_offset + static_cast<size_t>(sx >> 3);
       const int first = sx & 7;
       const int count = std::min(8 - first, n - i);
       uint8_t bytes[pc98::kPlaneCount];
-      pc98::colours_to_bytes(colour_row + i, first, count, bytes);
+      if (count == 8) {
+        pc98::eight_colours_to_bytes(colour_row + i, bytes);
+      } else {
+        pc98::colours_to_bytes(colour_row + i, first, count, bytes);
+      }
       covered[offset] = static_cast<uint8_t>((0xFF >> first) & (0xFF << (8 - first - count)));
       for (int k = 0; k < pc98::kPlaneCount; ++k) value[offset + k * pc98::kPlaneBytes] = bytes[k];
       i += count;
     }
   }
-  sdl_image().SDL_UnlockSurface(image);
-  sdl_image().SDL_FreeSurface(image);
 
   // Only the bytes the picture covers are written, those of its edges under
   // their masks, one plane byte at a time: the dots around it are never

@@ -1,4 +1,5 @@
-// Picture files in: read whole, checked, decoded in a process of their own.
+// Picture files in: read whole, checked, decoded by libpng (PNG) or by
+// SDL2_image in a process of its own (the other formats).
 #include "zuteku_screen/picture_file.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include "files/input_file.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/picture_header.h"
+#include "zuteku_screen/png_picture.h"
+#include "zuteku_screen/sdl_image.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZUTEKU_ASAN 1
@@ -183,18 +187,55 @@ bool read_picture_file(const char* path, std::string& bytes, std::string& error)
   return true;
 }
 
-SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::string& error) {
-  const PictureHeader header = read_picture_header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (!header.problem.empty()) {
-    error = header.problem;
-    return nullptr;
-  }
-  if (header.format != nullptr) type = header.format;
+namespace {
 
-  // The decoders run in a process of their own, bounded in memory and time:
-  // one that crashes on a damaged file (SDL2_image's GIF decoder does on
-  // some), loops, or believes a size in a format whose headers are not read
-  // here, costs that process only, and the picture is refused.
+// The picture SDL2_image decoded, as indexes when it has a palette of up to
+// 256 colours (its colour key an entry of alpha 0), as red, green, blue and
+// alpha otherwise.
+bool take_surface(const SdlImage& sdl, SDL_Surface* image, DecodedPicture& out, std::string& error) {
+  const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
+  if (palette != nullptr) {
+    Uint32 key = 0;
+    const bool keyed = sdl.SDL_GetColorKey(image, &key) == 0;
+    out.indexed = true;
+    out.colours = std::min(palette->ncolors, 256);
+    for (int i = 0; i < out.colours; ++i) {
+      const SDL_Color& e = palette->colors[i];
+      out.palette[i] = {e.r, e.g, e.b, keyed && key == static_cast<Uint32>(i) ? uint8_t{0} : e.a};
+    }
+  } else if (image->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* converted = sdl.SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    sdl.SDL_FreeSurface(image);
+    if (converted == nullptr) {
+      error = sdl.SDL_GetError();
+      return false;
+    }
+    image = converted;
+  }
+  out.width = image->w;
+  out.height = image->h;
+  out.pitch = static_cast<size_t>(image->w) * (out.indexed ? 1 : 4);
+  out.pixels.resize(out.pitch * static_cast<size_t>(image->h));
+  sdl.SDL_LockSurface(image);
+  for (int y = 0; y < image->h; ++y)
+    std::memcpy(out.pixels.data() + y * out.pitch, static_cast<const uint8_t*>(image->pixels) + y * image->pitch,
+                out.pitch);
+  sdl.SDL_UnlockSurface(image);
+  sdl.SDL_FreeSurface(image);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The decoders of SDL2_image run in a process of their own, bounded in
+// memory and time: one that crashes on a damaged file (SDL2_image's GIF
+// decoder does on some), loops, or believes a size in a format whose
+// headers are not read here, costs that process only, and the picture is
+// refused. The surface lies over the shared dots (valid until the next call).
+SDL_Surface* decode_in_a_process_of_its_own(const std::string& bytes, const char* type, const PictureHeader& header,
+                                            std::string& error) {
   const SdlImage& sdl = sdl_image();  // opened here, not in each child
   const uint64_t dots = header.format != nullptr ? static_cast<uint64_t>(header.width) * header.height
                                                  : static_cast<uint64_t>(kPictureMaxDots);
@@ -252,16 +293,37 @@ SDL_Surface* decode_picture(const std::string& bytes, const char* type, std::str
     error = "it is damaged (its decoder failed on it)";
   }
   ::munmap(shared, size);
-  return image;
+  return nullptr;
 }
 
-SDL_Surface* load_picture(const char* path) {
+}  // namespace
+
+bool decode_picture(const std::string& bytes, const char* type, DecodedPicture& out, std::string& error) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const PictureHeader header = read_picture_header(data, bytes.size());
+  if (!header.problem.empty()) {
+    error = header.problem;
+    return false;
+  }
+  if (header.format != nullptr && std::strcmp(header.format, "PNG") == 0) {
+    // libpng itself, in this process: its headers and every chunk's CRC are
+    // checked above, its messages go to its handlers.
+    if (decode_png(data, bytes.size(), out, error)) return true;
+    error = "it is a damaged PNG picture (" + error + ")";
+    return false;
+  }
+  if (header.format != nullptr) type = header.format;
+  SDL_Surface* image = decode_in_a_process_of_its_own(bytes, type, header, error);
+  return image != nullptr && take_surface(sdl_image(), image, out, error);
+}
+
+DecodedPicture load_picture(const char* path) {
   std::string bytes, error;
   if (!read_picture_file(path, bytes, error)) refuse("cannot read the picture %s: %s", path, error.c_str());
   const char* dot = std::strrchr(path, '.');
   const char* slash = std::strrchr(path, '/');
   const char* type = dot != nullptr && (slash == nullptr || dot > slash) ? dot + 1 : nullptr;
-  SDL_Surface* image = decode_picture(bytes, type, error);
-  if (image == nullptr) refuse("cannot read the picture %s: %s", path, error.c_str());
-  return image;
+  DecodedPicture picture;
+  if (!decode_picture(bytes, type, picture, error)) refuse("cannot read the picture %s: %s", path, error.c_str());
+  return picture;
 }

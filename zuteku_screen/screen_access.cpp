@@ -79,8 +79,3 @@ uint32_t screen_colour(int index) {
   }
   return pc98::palette_colour(program, index);
 }
-
-int screen_dot_set(int16_t x, int16_t y) {
-  if (!pc98::dot_on_screen(x, y)) return 0;
-  return pc98::dot_set(g_screen.planes(), x, y);
-}

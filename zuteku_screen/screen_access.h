@@ -35,7 +35,3 @@ const std::string& screen_path();
 // a change to the whole picture (`what` names the change). A history that
 // cannot be written is a warning on stderr; the change goes ahead.
 void keep_screen_before(const std::string& what);
-
-// Whether the dot at (x, y) is set: its blue-plane bit, as test_pixel reads
-// it; 0 outside the screen.
-int screen_dot_set(int16_t x, int16_t y);

@@ -67,7 +67,7 @@ int command_sprite(int argc, char** argv) {
                  macro.c_str());
   }
   std::string why;
-  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_dot_set), &why)) {
+  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_planes()), &why)) {
     refuse("cannot write %s: %s", file, why.c_str());
   }
   return 0;

@@ -12,15 +12,13 @@
 // The file-name buffer of the writer: 19 characters and the NUL.
 inline constexpr int kFileNameChars = 19;
 
-// Whether the dot at (x, y) is set: test_pixel, or a reader of the same
-// blue plane elsewhere (zuteku-screen maps the screen file itself).
-using DotTest = int (*)(int16_t x, int16_t y);
-
 // The text of a sprite data file for the ordered region (x1 <= x2, y1 <= y2)
-// in the given transform, every line ending in CR LF, with the dots read
-// through dot_set. (sprite/sprite_data_screen.h reads the machine's planes.)
+// in the given transform, every line ending in CR LF: a dot is set where its
+// bit in blue_plane (the 32,000 bytes of the screen's plane 0, 80 a row,
+// bit 0x80 the leftmost dot) is 1, and dots off the screen are clear.
+// (sprite/sprite_data_screen.h reads the machine's planes.)
 std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                           SpriteTransform transform, DotTest dot_set);
+                           SpriteTransform transform, const uint8_t* blue_plane);
 
 // The macro name for a file name: the name up to its first '.', a..z made
 // upper case. Any leading directories are dropped first.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "raster/figures.h"
+#include "raster/plot.h"
 #include "tests/raster/dots.h"
 #include "tests/support/harness.h"
 
@@ -279,6 +281,59 @@ TEST_F(Figures, FilledBoxEqualsDotByDotSetPixel) {
     rect_fill(b.x1, b.y1, b.x2, b.y2, static_cast<ColourIndex>(b.colour));
     ASSERT_EQ(snapshot(), dot_by_dot);
   }
+}
+
+// The figures fold the pixel operation into their loops and draw level and
+// upright runs a plane byte at a time: on random lines, rectangles and
+// circles (in every colour, partly or wholly off the screen) they must leave
+// the same planes and the same flip log as set_pixel and xor_pixel called
+// dot by dot.
+TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
+  uint32_t s = 777;
+  auto next = [&s](int lo, int hi) {
+    s = s * 1103515245u + 12345u;
+    return lo + static_cast<int>((s >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  uint8_t* flips = pc98::gvram_flip_log(0);
+  const size_t all = static_cast<size_t>(pc98::kPlaneBytes) * pc98::kPlaneCount;
+  auto state = [&] {
+    std::vector<uint8_t> v(pc98::gvram_plane(0), pc98::gvram_plane(0) + all);
+    v.insert(v.end(), flips, flips + all);
+    return v;
+  };
+  for (int i = 0; i < 600; ++i) {
+    const int kind = i % 3;
+    int a = next(-40, 680), b = next(-40, 440), c = next(-40, 680), d = next(-40, 440);
+    if (i % 7 == 0) d = b;  // level
+    if (i % 11 == 0) c = a;  // upright
+    if (kind == 2) c = next(-5, 450);  // a radius
+    const auto colour = static_cast<ColourIndex>(next(0, 15));
+    const bool xor_mode = i % 2;
+    SCOPED_TRACE(testing::Message() << "kind " << kind << " " << a << "," << b << " " << c << "," << d << " colour "
+                                    << int(colour) << (xor_mode ? " xor" : " set"));
+    fill_pattern();
+    std::memset(flips, 0, all);
+    const DotByDot ref{xor_mode ? xor_pixel : set_pixel, colour};
+    if (kind == 0) draw_line(ref, a, b, c, d);
+    if (kind == 1) {
+      draw_line(ref, a, b, a, d);
+      draw_line(ref, a, d, c, d);
+      draw_line(ref, c, d, c, b);
+      draw_line(ref, c, b, a, b);
+    }
+    if (kind == 2) draw_circle(ref, a, b, c);
+    const std::vector<uint8_t> expected = state();
+
+    fill_pattern();
+    std::memset(flips, 0, all);
+    const auto x1 = static_cast<int16_t>(a), y1 = static_cast<int16_t>(b);
+    const auto x2 = static_cast<int16_t>(c), y2 = static_cast<int16_t>(d);
+    if (kind == 0) xor_mode ? line_xor(x1, y1, x2, y2, colour) : line_set(x1, y1, x2, y2, colour);
+    if (kind == 1) xor_mode ? rect_xor(x1, y1, x2, y2, colour) : rect_set(x1, y1, x2, y2, colour);
+    if (kind == 2) xor_mode ? circle_xor(x1, y1, x2, colour) : circle_set(x1, y1, x2, colour);
+    ASSERT_TRUE(state() == expected);
+  }
+  std::memset(flips, 0, all);
 }
 
 }  // namespace

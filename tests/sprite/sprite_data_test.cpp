@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <string>
@@ -28,6 +29,46 @@ class SpriteData : public ::testing::Test {
  protected:
   void SetUp() override { boot_in_process(); }
 };
+
+// Rows along the screen are written eight marks at a time from the plane
+// bytes: on random pictures and regions (any start within a byte, widths
+// below and above eight, the right edge) every transform must give the
+// marks of its dots read one by one with test_pixel.
+TEST_F(SpriteData, EveryTransformMarksEachDotOfRandomRegions) {
+  uint32_t s = 2024;
+  auto next = [&s](int lo, int hi) {
+    s = s * 1103515245u + 12345u;
+    return lo + static_cast<int>((s >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) set_pixel(x, y, static_cast<ColourIndex>(next(0, 15)));
+  const SpriteTransform all[] = {as_is, inverted, mirrored, flipped, rotated_cw, rotated_ccw};
+  for (int i = 0; i < 120; ++i) {
+    int x1 = next(0, 639), x2 = std::min(639, x1 + next(0, i % 4 ? 20 : 700));
+    int y1 = next(0, 399), y2 = std::min(399, y1 + next(0, 12));
+    if (i % 9 == 0) x2 = 639;
+    for (SpriteTransform t : all) {
+      SCOPED_TRACE(testing::Message() << x1 << "," << y1 << "-" << x2 << "," << y2 << " transform " << int(t));
+      const bool turned = t == rotated_cw || t == rotated_ccw;
+      const int rows = turned ? x2 - x1 + 1 : y2 - y1 + 1, cols = turned ? y2 - y1 + 1 : x2 - x1 + 1;
+      std::string expected = "\\sprite{\\R}(" + std::to_string(rows) + "," + std::to_string(cols) + ")[1zw,1zh]\r\n";
+      for (int r = 0; r < rows; ++r) {
+        expected += ':';
+        for (int c = 0; c < cols; ++c) {
+          int x = x1 + c, y = y1 + r;
+          if (t == mirrored) x = x2 - c;
+          if (t == flipped) y = y2 - r;
+          if (t == rotated_cw) x = x1 + r, y = y2 - c;
+          if (t == rotated_ccw) x = x2 - r, y = y1 + c;
+          expected += (test_pixel(x, y) != 0) != (t == inverted) ? 'B' : '.';
+        }
+        expected += "|\r\n";
+      }
+      expected += "\\endsprite\r\n";
+      ASSERT_EQ(sprite_data("R", x1, y1, x2, y2, t), expected);
+    }
+  }
+}
 
 TEST_F(SpriteData, OneDotRegions) {
   set_pixel(5, 5, 15);

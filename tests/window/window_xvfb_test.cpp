@@ -744,6 +744,54 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
 // emulated one stays in it (the cursor is drawn at the panel's edge and a
 // click there edits the edge cell), and closing the window with the panel
 // open still takes the panel and the area frame off the picture.
+// A tool whose polls have gone quiet (the hand still long enough for them
+// to wait on the window's events) still shows a picture that another
+// program puts on the shared screen, wakes for the first click, and shows
+// its band where the pointer moves, the band's old place put back.
+TEST_F(WindowUnderXvfb, AToolWithTheHandStillShowsLoadedPicturesAndWakesForTheBand) {
+  start_program();
+  const std::string window = wait_window();
+  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+  bool seen = false;
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
+           seen);
+  ASSERT_TRUE(seen);
+  auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
+  xdotool({"key", "--window", window, "1"});
+  move(100, 100);
+  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }, seen);
+  ASSERT_TRUE(seen) << "key 1 did not start the region capture";
+  const auto hand_still = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
+  hand_still();
+
+  const std::string white = dir_.file("white.png");
+  ASSERT_EQ(std::system(("convert -size 640x400 xc:white '" + white + "'").c_str()), 0);
+  int status = 0;
+  run_tool({ZUTEKU_SCREEN_BINARY, "load", white, "--light"},
+           child_env(server_.display(), {"PC98_SCREEN=" + dir_.file("screen.pc98")}), status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  wait_for(window, [&](const Shot& s) { return s.at(320, 300) == kWhite && s.at(20, 390) == kWhite; }, seen);
+  ASSERT_TRUE(seen) << "the loaded picture is not shown while the tool waits";
+
+  hand_still();
+  xdotool({"click", "1"});
+  hand_still();
+  move(300, 250);
+  constexpr uint32_t kBandOnWhite = 0x0000FF;  // colour 15 flipped by 6: 9
+  wait_for(window, [&](const Shot& s) { return s.at(200, 100) == kBandOnWhite && s.at(300, 200) == kBandOnWhite; },
+           seen);
+  ASSERT_TRUE(seen) << "the band is not shown after the first click";
+  hand_still();
+  move(400, 300);
+  wait_for(window,
+           [&](const Shot& s) {
+             return s.at(350, 100) == kBandOnWhite && s.at(400, 200) == kBandOnWhite && s.at(200, 250) == kWhite &&
+                    s.at(300, 200) == kWhite;
+           },
+           seen);
+  ASSERT_TRUE(seen) << "the band did not follow the pointer";
+}
+
 TEST_F(WindowUnderXvfb, MagnifierConfinesThePointerToThePanelAndAClosedWindowTakesThePanelOff) {
   const std::string window = start_at_main_menu();
   ASSERT_FALSE(window.empty()) << "the main menu is not in the window";

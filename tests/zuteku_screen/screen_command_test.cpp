@@ -143,6 +143,96 @@ TEST(ScreenLoad, PaletteWithTransparency) {
   }
 }
 
+// PNG is decoded by libpng directly, the other formats by SDL2_image: every
+// kind of PNG must give the dots SDL2_image's own decoding gives, for the
+// threshold, the light mapping and the colours (greys of 8 and 16 bits and
+// of 1 bit, grey with alpha, RGB, RGBA, palettes with and without partial
+// transparency, interlaced, a gamma of its own that is not applied).
+TEST(ScreenLoad, EveryKindOfPngAsSdlImageDecodesIt) {
+  TempDir dir;
+  std::vector<Rgba> dots;
+  uint32_t s = 99;
+  const uint8_t levels[] = {0, 40, 101, 102, 127, 128, 153, 154, 200, 255};
+  const uint8_t alphas[] = {0, 100, 200, 255, 255, 255};
+  for (int i = 0; i < 24 * 9; ++i) {
+    auto pick = [&s](int n) {
+      s = s * 1103515245u + 12345u;
+      return static_cast<int>((s >> 16) % static_cast<uint32_t>(n));
+    };
+    const uint8_t grey = levels[pick(10)];
+    const bool colourful = pick(2);
+    dots.push_back({grey, colourful ? levels[pick(10)] : grey, colourful ? levels[pick(10)] : grey, alphas[pick(6)]});
+  }
+  write_png(dir.file("base.png"), 24, 9, dots);
+  const char* kinds[][2] = {
+      {"rgba", "-define png:color-type=6 -define png:bit-depth=8 "},
+      {"rgba16", "-define png:color-type=6 -define png:bit-depth=16 "},
+      {"rgb", "-background white -alpha remove -define png:color-type=2 "},
+      {"rgb16", "-background white -alpha remove -define png:color-type=2 -define png:bit-depth=16 "},
+      {"palette, one clear entry", "PNG8:"},
+      {"palette, partly transparent", "-type PaletteAlpha "},
+      {"palette of 4 bits", "-alpha off -colors 4 -define png:color-type=3 "},
+      {"grey8", "-alpha off -colorspace Gray -define png:color-type=0 -define png:bit-depth=8 "},
+      {"grey16", "-alpha off -colorspace Gray -define png:color-type=0 -define png:bit-depth=16 "},
+      {"grey1", "-alpha off -monochrome "},
+      {"grey with alpha", "-colorspace Gray -define png:color-type=4 "},
+      {"interlaced", "-interlace PNG -define png:color-type=6 "},
+      {"gamma 1.0", "-set gamma 1.0 -define png:color-type=6 "},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind[0]);
+    const std::string file = dir.file("kind.png");
+    ASSERT_EQ(std::system(("convert '" + dir.file("base.png") + "' " + kind[1] + "'" + file + "'").c_str()), 0);
+    SDL_Surface* decoded = IMG_Load(file.c_str());
+    ASSERT_NE(decoded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(rgba->w, 24);
+    auto at = [rgba](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    // Straight alpha over white, luminance against the threshold.
+    auto over_white = [](int v, int a) { return a == 255 ? v : (v * a + 255 * (255 - a) + 127) / 255; };
+    for (const char* option : {"30", "50", "70", "--light"}) {
+      SCOPED_TRACE(option);
+      std::vector<std::string> args = {"load", file, "--at", "3,4"};
+      if (option[0] == '-')
+        args.push_back(option);
+      else
+        args.insert(args.end(), {"--threshold", option});
+      RunResult r = zs(args, busy_picture());
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      const long below = (option[0] == '-' ? 50 : std::atol(option)) * 2550L;
+      ScreenImage expected = busy_picture();
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 24; ++x) {
+          const uint8_t* p = at(x, y);
+          const long lum = 299L * over_white(p[0], p[3]) + 587L * over_white(p[1], p[3]) + 114L * over_white(p[2], p[3]);
+          expected.set(3 + x, 4 + y, (lum < below) != (option[0] == '-') ? 15 : 0);
+        }
+      EXPECT_TRUE(r.screen.same_picture(expected));
+    }
+    SDL_FreeSurface(rgba);
+  }
+}
+
+// A grey PNG with one level made transparent (tRNS): that level counts as
+// laid over white, the other levels as they are. (SDL2_image's PNG reader
+// took such a picture for a 16-bit one and loaded nothing but light dots.)
+TEST(ScreenLoad, GreyPngWithATransparentLevel) {
+  TempDir dir;
+  const std::string file = dir.file("g.png");
+  ASSERT_EQ(std::system(("convert -size 4x1 xc:black -fill white -draw 'point 1,0' -fill gray50 -draw 'point 2,0' "
+                         "-transparent black -define png:color-type=0 '" + file + "'").c_str()),
+            0);
+  RunResult r = zs({"load", file, "--at", "8,9"}, busy_picture());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ScreenImage expected = busy_picture();
+  const int kinds[] = {0, 0, 15, 0};  // transparent, white, grey 127 (dark at 50 %), transparent
+  for (int x = 0; x < 4; ++x) expected.set(8 + x, 9, kinds[x]);
+  EXPECT_TRUE(r.screen.same_picture(expected));
+}
+
 TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
   TempDir dir;
   write_png(dir.file("b.png"), 4, 3, std::vector<Rgba>(12, {0, 0, 0, 255}));
