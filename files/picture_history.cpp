@@ -150,8 +150,12 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
   const mode_t mask = umask(0);  // mkstemp makes the file 0600: give it the usual mode
   umask(mask);
   int err = 0;
+  // Whole or not there: the entry is linked under its number only once it
+  // is written. It is not flushed to the disk, no more than the screen file
+  // it is kept beside, which lives in memory shared with the page cache;
+  // what a power cut takes from one it takes from the other.
   if (fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, header, sizeof header) ||
-      !write_all(fd, planes, kHistoryPlanesBytes) || fsync(fd) != 0) {
+      !write_all(fd, planes, kHistoryPlanesBytes)) {
     err = errno;
   }
   if (close(fd) != 0 && err == 0) err = errno;
@@ -172,10 +176,6 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
   if (err != 0) {
     error = "the picture cannot be kept in the history " + folder + " (" + why(err) + ")";
     return false;
-  }
-  if (const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
   }
   if (drop_oldest) drop_oldest_pictures(screen_path);
   return true;

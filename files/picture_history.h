@@ -30,7 +30,8 @@ struct HistoryEntry {
 std::string history_folder(const std::string& screen_path);
 
 // Keeps the planes (kHistoryPlanesBytes) as the newest entry, written under a
-// temporary name, flushed to the disk and only then given its own name.
+// temporary name and only then given its own name (not flushed to the disk:
+// the screen file beside it is not either).
 // With `drop_oldest` the entries beyond kHistoryKept go, the oldest first.
 // False, with the reason in `error`, when the entry could not be written;
 // then nothing of it is left behind.
