@@ -97,6 +97,9 @@ int command_load(int argc, char** argv) {
   const long x1 = std::min<long>(pc98::kScreenWidth, at_x + w);
   const long y1 = std::min<long>(pc98::kScreenHeight, at_y + h);
   const bool cut = at_x < 0 || at_y < 0 || at_x + w > pc98::kScreenWidth || at_y + h > pc98::kScreenHeight;
+  if (x0 >= x1 || y0 >= y1) {
+    refuse("the picture (%dx%d at %ld,%ld) has no dot on the 640x400 screen", w, h, at_x, at_y);
+  }
   std::vector<uint8_t> covered(pc98::kPlaneBytes, 0);
   std::vector<uint8_t> value(pc98::kPlanesBytes, 0);
   const long dark_below = threshold * 2550;  // luminance x 1000 against N% of 255
@@ -167,6 +170,17 @@ int command_load(int argc, char** argv) {
                  "zuteku-screen: warning: the picture (%dx%d at %ld,%ld) runs past the 640x400 screen; "
                  "the parts outside are cut\n",
                  w, h, at_x, at_y);
+  }
+  if (mapping == Mapping::colours) {
+    // Sprite data takes only the blue plane: a picture without it there
+    // would give data of nothing but "." dots.
+    bool any_set = false;
+    for (int i = 0; i < pc98::kPlaneBytes && !any_set; ++i) any_set = (value[i] & covered[i]) != 0;
+    if (!any_set) {
+      std::fprintf(stderr,
+                   "zuteku-screen: warning: no dot of the picture took a colour with the blue-plane bit "
+                   "(1, 3, 5, ... 15), so sprite data of it will be empty\n");
+    }
   }
   return 0;
 }

@@ -242,8 +242,7 @@ TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
   } cases[] = {
       {"638,398", {{638, 398}, {639, 398}, {638, 399}, {639, 399}}},
       {"-3,-2", {{0, 0}}},
-      {"700,10", {}},
-  };
+  };  // a picture with no dot on the screen is refused (see RefusalsTouchNothing)
   const ScreenImage picture = busy_picture();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
@@ -365,6 +364,21 @@ TEST(ScreenSprite, SameBytesAsTheInteractiveWriter) {
   EXPECT_EQ(read_file(batch.file("d.tex")), as_is.replace(as_is.find("\\T0}"), 4, "\\D}"));
 }
 
+// A --colours load whose dots all take colours without the blue-plane bit
+// warns that its sprite data would be empty; one with such a dot does not.
+TEST(ScreenLoad, ColoursWithoutTheBluePlaneAreWarnedOf) {
+  TempDir dir;
+  write_png(dir.file("red.png"), 2, 2, std::vector<Rgba>(4, {255, 0, 0, 255}));
+  write_png(dir.file("white.png"), 2, 2, std::vector<Rgba>(4, {255, 255, 255, 255}));
+  for (const char* name : {"red.png", "white.png"}) {
+    SCOPED_TRACE(name);
+    RunResult r = zs({"load", dir.file(name), "--colours"}, ScreenImage());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("sprite data of it will be empty") != std::string::npos, std::string(name) == "red.png")
+        << r.err;
+  }
+}
+
 // A macro name TeX cannot use as it stands is written all the same, with a
 // warning; a name of letters gets none.
 TEST(ScreenSprite, WarnsOfAMacroNameThatIsNotLettersOnly) {
@@ -412,6 +426,8 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"load", ok, "--at", "1,2,3"},
       {"load", ok, "--at", " 1,2"},
       {"load", ok, "--at", "99999999999999999999,0"},
+      {"load", ok, "--at", "700,0"},   // no dot lands on the screen
+      {"load", ok, "--at", "-2,-2"},
       {"load", ok, "--light", "--colours"},
       {"load", ok, "--bright"},
       {"save"},
