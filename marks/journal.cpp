@@ -471,6 +471,18 @@ void mark_off(const Mark& m) {
   release_if_empty(j);
 }
 
+void mark_keep(const Mark& m) {
+  if (ending_inside_a_figure()) return;
+  Journal* j = written_journal();
+  uint8_t* e = j != nullptr ? find_entry(j, m, kShown) : nullptr;
+  if (e == nullptr) {
+    take_loose(m);
+    return;
+  }
+  set_state(e, kEmpty);
+  release_if_empty(j);
+}
+
 void mark_flash(const Mark& m) {
   if (ending_inside_a_figure()) return;
   Journal* j = own_journal();

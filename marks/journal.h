@@ -78,6 +78,9 @@ void mark_on(const Mark& m);
 // is not on (taken off already), so that an end of the run that comes in
 // between a tool's steps never draws a mark back.
 void mark_off(const Mark& m);
+// The mark drawn by mark_on stays on the picture for good (a chart's frame
+// once the chart is asked for): it leaves the journal, and nothing is drawn.
+void mark_keep(const Mark& m);
 // A rubber band: the figure drawn and at once drawn again, so that the
 // picture between two polls never holds it.
 void mark_flash(const Mark& m);
