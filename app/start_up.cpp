@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/cursor_shapes.h"
-#include "ui/settings.h"
-#include "screen/cleanup.h"
+#include "raster/marks_on_screen.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
+#include "ui/settings.h"
 
 void start_up() {
   take_off_marks_left_behind();

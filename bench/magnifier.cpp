@@ -14,7 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "screen/graphics.h"

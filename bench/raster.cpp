@@ -8,7 +8,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/conio.h"
 #include "pc98/machine.h"
 #include "raster/figures.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/conio.h"
 #include "raster/figure_loop.h"
 #include "raster/figures.h"

@@ -5,7 +5,7 @@
 // File layout (kScreenFileBytes in all):
 //   0       4 x 32000 bytes: planes 0 (blue), 1 (red), 2 (green), 3 (intensity)
 //   128000  VideoRegisters (below), padded to 128 bytes; bytes 64..127 of
-//           the block hold the journal of temporary marks (marks/journal.h)
+//           the block hold the journal of temporary marks (raster/marks_journal.h)
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // temporary marks holds it and a cleanup step takes it off when the run ends.
 #include "raster/grid.h"
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "screen/cleanup.h"
 
 namespace {

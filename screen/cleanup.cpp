@@ -1,13 +1,13 @@
 // The list of cleanup steps, and its place in the machine's end path.
 #include "screen/cleanup.h"
 
-#include "marks/journal.h"
 #include "pc98/bios.h"
 
 namespace {
 
 CleanupStep steps[kCleanupSteps];
 int count = 0;
+CleanupStep last = nullptr;
 
 }  // namespace
 
@@ -36,14 +36,14 @@ void cleanup_run() {
     const CleanupStep step = steps[--count];
     step();
   }
-  // Whatever the steps have left in the journal of marks (none when every
-  // tool has its step) comes off too.
-  take_own_marks_off();
+  // Whatever the steps have left behind (none when every tool has its
+  // step) comes off too.
+  if (last != nullptr) last();
+}
+
+void cleanup_set_last(CleanupStep step) {
+  last = step;
+  pc98::set_end_hook(cleanup_run);
 }
 
 int cleanup_count() { return count; }
-
-void take_off_marks_left_behind() {
-  marks_attach(pc98::gvram_file_path());
-  recover_marks();
-}

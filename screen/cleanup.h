@@ -20,7 +20,6 @@ void cleanup_pop(CleanupStep step);
 void cleanup_run();
 int cleanup_count();
 
-// At the start of a run, before anything is drawn: ties the journal of marks
-// (marks/journal.h) to the screen file and takes off the marks that an
-// earlier run left on it when it ended without taking them off (killed).
-void take_off_marks_left_behind();
+// The step that runs after all the pushed ones, at every end (the journal of
+// marks sets it: whatever is still in it comes off).
+void cleanup_set_last(CleanupStep step);

@@ -53,7 +53,7 @@ extern uint8_t* flips;
 extern uint32_t epoch;
 void refresh();  // fetches both again
 
-// While a temporary mark is drawn under its journal (marks/journal.h), every
+// While a temporary mark is drawn under its journal (raster/marks_journal.h), every
 // XOR flip goes through this instead: p is the dot's byte in plane 0, f its
 // byte in the flip log, bits the dots of the byte to flip in the planes
 // whose colour bit is 1. Null otherwise.

@@ -1,7 +1,7 @@
 // The erase item of the transform menu: the region goes black.
 #include <string>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/conio.h"
 #include "raster/figures.h"
 #include "screen/console.h"

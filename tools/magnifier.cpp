@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdio>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/conio.h"
 #include "raster/figures.h"
 #include "raster/grid.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/picture_history.h"
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"

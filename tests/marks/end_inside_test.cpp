@@ -14,7 +14,7 @@
 #include <vector>
 #include <thread>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/vram.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 #include "pc98/vram.h"
 
 namespace {

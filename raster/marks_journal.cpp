@@ -1,7 +1,7 @@
 // The journal of temporary marks in the screen file's register block, the
 // flips recorded one by one while a journaled figure is drawn, and the
 // recovery that takes off the marks of a run that has ended.
-#include "marks/journal.h"
+#include "raster/marks_journal.h"
 
 #include <fcntl.h>
 #include <signal.h>
