@@ -18,21 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_paths.h"
+
 extern char** environ;
 
 namespace {
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-std::string beside_me(const char* name) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  self[n] = '\0';
-  std::string path = self;
-  return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 // The environment with PC98_SCREEN set to screen (and no other PC98_ setting).

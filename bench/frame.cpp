@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_paths.h"
 #include "pc98/compose.h"
 #include "pc98/console_decoder.h"
 #include "pc98/machine.h"
@@ -154,11 +155,8 @@ int first_frame_child(bool window) {
 }
 
 std::string self_path() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "bench_frame";
-  self[n] = '\0';
-  return self;
+  const std::string self = own_path();
+  return self.empty() ? "bench_frame" : self;
 }
 
 // Milliseconds from the start of this program started again with `mode` to

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_paths.h"
+
 extern char** environ;
 
 namespace {
@@ -68,15 +70,6 @@ Run median_of(int runs, const std::vector<std::string>& args, const std::vector<
   }
   std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
   return all[all.size() / 2];
-}
-
-std::string beside_me(const char* name) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  self[n] = '\0';
-  std::string path = self;
-  return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 bool write_text(const std::string& path, const std::string& text) {

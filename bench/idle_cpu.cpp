@@ -20,16 +20,9 @@
 #include <string>
 #include <thread>
 
-namespace {
+#include "bench/bench_paths.h"
 
-std::string sibling(const char* name) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  self[n] = '\0';
-  std::string dir(self);
-  return dir.substr(0, dir.rfind('/') + 1) + name;
-}
+namespace {
 
 pid_t spawn(const char* const argv[], const char* out_path) {
   const pid_t pid = fork();
@@ -134,7 +127,7 @@ int main(int argc, char** argv) {
   setenv("PC98_SCREEN", (dir + "/screen.pc98").c_str(), 1);
   unsetenv("PC98_SCRIPT");
 
-  const std::string zuteku = sibling("zuteku");
+  const std::string zuteku = beside_me("zuteku");
   const char* zargv[] = {zuteku.c_str(), nullptr};
   const pid_t z = spawn(zargv, (dir + "/out.txt").c_str());
   int status = 1;

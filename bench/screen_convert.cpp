@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_paths.h"
+
 extern char** environ;
 
 namespace {
@@ -58,15 +60,6 @@ bool run(const std::vector<std::string>& args, char** env) { return finished_wel
 double median(std::vector<double> t) {
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
-}
-
-std::string beside_me(const char* name) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  self[n] = '\0';
-  std::string path = self;
-  return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 // The floor: the PNG decoded to one grey byte a dot by libpng, every dot a

@@ -223,23 +223,10 @@ std::vector<std::string> numbered_lines(int first, int last) {
   return out;
 }
 
-// A program on PATH, or "" when there is none.
-std::string program_on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    const size_t colon = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, colon - start) + "/" + name;
-    if (colon > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = colon + 1;
-  }
-  return "";
-}
-
 // less draws with the reverse index when it goes back: the lines come in
 // at the top and the rest move down.
 TEST(DosShell, LessScrollsForwardAndBack) {
-  if (program_on_path("less").empty()) GTEST_SKIP() << "less is not installed";
+  if (testing_support::find_program("less").empty()) GTEST_SKIP() << "less is not installed";
   TempDir dir;
   write_numbered_lines(dir.file("numbers.txt"), 100);
   ShellSetting shell(program_shell(dir, "env LESS= LESSOPEN= LESSHISTFILE=- less numbers.txt"));
@@ -253,7 +240,7 @@ TEST(DosShell, LessScrollsForwardAndBack) {
 // vi deletes a line by scrolling the rows below it in a scroll region; the
 // rows above stay.
 TEST(DosShell, ViDeletesALineInAScrollRegion) {
-  std::string vi = program_on_path("vim.tiny");
+  std::string vi = testing_support::find_program("vim.tiny");
   if (vi.empty()) GTEST_SKIP() << "vim.tiny is not installed";
   TempDir dir;
   write_numbered_lines(dir.file("numbers.txt"), 100);

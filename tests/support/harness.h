@@ -87,6 +87,9 @@ std::string sjis(const std::string& utf8);
 // cannot be loaded).
 const pc98::FontRom& loaded_font_rom();
 
+// The full path of a program on PATH, or "" when there is none.
+std::string find_program(const std::string& name);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

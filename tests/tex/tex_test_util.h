@@ -19,21 +19,7 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScreenImage;
 using testing_support::TempDir;
-
-// The full path of a program on PATH, or "" when there is none.
-inline std::string find_program(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
+using testing_support::find_program;
 
 // Runs a program (given by its full path) in dir with extra NAME=VALUE
 // settings.

@@ -34,20 +34,6 @@ using Clock = std::chrono::steady_clock;
 using testing_support::read_file;
 using testing_support::TempDir;
 
-std::string find_in_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 // The environment of a child: ours, with DISPLAY and the given settings
 // replaced.
 std::vector<std::string> child_env(const std::string& display, const std::vector<std::string>& extra) {
@@ -254,10 +240,10 @@ constexpr uint32_t kGreen = 0x00FF00, kBlack = 0x000000, kWhite = 0xFFFFFF, kYel
 class WindowUnderXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string xvfb = find_in_path("Xvfb");
+    const std::string xvfb = testing_support::find_program("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-    xdotool_ = find_in_path("xdotool");
-    import_ = find_in_path("import");
+    xdotool_ = testing_support::find_program("xdotool");
+    import_ = testing_support::find_program("import");
     ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
     ASSERT_FALSE(import_.empty()) << "ImageMagick's import is not installed";
     std::string error;
@@ -963,7 +949,7 @@ TEST_F(WindowUnderXvfb, ALostDisplayEndsTheRunAtOnceWithTheGridTakenOff) {
       // server came through the one before.
       server_.kill_now();
       std::string error;
-      ASSERT_TRUE(server_.start(find_in_path("Xvfb"), error)) << error;
+      ASSERT_TRUE(server_.start(testing_support::find_program("Xvfb"), error)) << error;
     }
     first = false;
     const std::string window = start_with_grid();
