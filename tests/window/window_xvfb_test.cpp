@@ -113,7 +113,7 @@ class Xvfb {
     }
     // -displayfd: the server picks a free display and writes its number.
     // No auto-repeat: a key held down gives one press, as the tests expect.
-    pid_ = spawn({binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    pid_ = spawn({binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
                   "-ardelay", "60000"},
                  child_env(":0", {}), "/dev/null", "/dev/null", "", fds[1]);
     close(fds[1]);
@@ -1038,7 +1038,8 @@ TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton
     }
     ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the window stayed";
     app_ = -1;
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << read_file(dir_.file("err.txt"));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(read_file(dir_.file("out.txt")).find(message), std::string::npos) << "no text screen written";
   }
