@@ -1,6 +1,6 @@
 // The picture loader of zuteku-screen load over any PNG, GIF, BMP or JPEG
-// bytes: the header check, then SDL2_image's decoders behind it (in their
-// own process). It never crashes, refuses with a reason, decodes nothing
+// bytes: the header check, then libpng (PNG) or SDL2_image's decoders (in
+// their own process) behind it. It never crashes, refuses with a reason, decodes nothing
 // beyond the bounds, and never decodes a picture larger than its header
 // said, so the check saw the size the decoder used.
 #include <cstdint>
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // picture_file.cpp): fuzzing those finds their faults, not ours.
   if (header.format == nullptr) return 0;
   std::string error;
-  SDL_Surface* image = decode_picture(bytes, nullptr, error);
-  if (image == nullptr) {
+  DecodedPicture image;
+  if (!decode_picture(bytes, nullptr, image, error)) {
     if (error.empty()) {
       std::fprintf(stderr, "picture loader: refused without a reason\n");
       std::abort();
@@ -33,15 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  if (!header.problem.empty() || image->w > kPictureMaxSide || image->h > kPictureMaxSide) {
-    std::fprintf(stderr, "picture loader: decoded what was to be refused (%dx%d)\n", image->w, image->h);
+  if (!header.problem.empty() || image.width > kPictureMaxSide || image.height > kPictureMaxSide) {
+    std::fprintf(stderr, "picture loader: decoded what was to be refused (%dx%d)\n", image.width, image.height);
     std::abort();
   }
-  if ((image->w > header.width || image->h > header.height)) {
-    std::fprintf(stderr, "picture loader: %s decoded as %dx%d, its header said %ldx%ld\n", header.format, image->w,
-                 image->h, header.width, header.height);
+  if (image.width > header.width || image.height > header.height) {
+    std::fprintf(stderr, "picture loader: %s decoded as %dx%d, its header said %ldx%ld\n", header.format,
+                 image.width, image.height, header.width, header.height);
     std::abort();
   }
-  sdl_image().SDL_FreeSurface(image);
+  if (image.pixels.size() < image.pitch * static_cast<size_t>(image.height)) {
+    std::fprintf(stderr, "picture loader: %dx%d decoded into %zu bytes\n", image.width, image.height,
+                 image.pixels.size());
+    std::abort();
+  }
   return 0;
 }
