@@ -275,11 +275,17 @@ class WindowBackend : public Backend {
       window_ = nullptr;
       return;
     }
-    if (frame_surface_) SDL_FreeSurface(frame_surface_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (window_) SDL_Quit();
-    frame_surface_ = nullptr;
+    // Taken out first: the close runs once, also when something on the way
+    // out ends the process again.
+    SDL_Window* const window = window_;
+    SDL_Surface* const surface = frame_surface_;
     window_ = nullptr;
+    frame_surface_ = nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    // No SDL_Quit: its end of the video puts Xlib's default error handler
+    // back and talks to the server again; the process's end closes the
+    // connection.
+    if (window) destroy_window_quietly(window);
   }
 
   // Moves every event the window has into the machine; returns how many.

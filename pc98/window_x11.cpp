@@ -95,6 +95,25 @@ void watch_display(SDL_Window* window) {
 #endif
 }
 
+void destroy_window_quietly(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  Display* display = nullptr;
+  if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11) display = wm.info.x11.display;
+  void* lib = display != nullptr ? dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) : nullptr;
+  using ErrorHandler = int (*)(Display*, XErrorEvent*);
+  auto set_error = lib ? reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler")) : nullptr;
+  auto sync = lib ? reinterpret_cast<int (*)(Display*, int)>(dlsym(lib, "XSync")) : nullptr;
+  if (set_error) set_error([](Display*, XErrorEvent*) { return 0; });
+  SDL_DestroyWindow(window);
+  if (sync) sync(display, 0);  // what the server has to say arrives now, to the quiet handler
+  if (lib) dlclose(lib);
+#else
+  SDL_DestroyWindow(window);
+#endif
+}
+
 bool display_lost() { return g_lost; }
 const char* display_lost_reason() { return g_reason; }
 

@@ -19,6 +19,13 @@ int window_display_fd(SDL_Window* window);
 // video drivers.
 void watch_display(SDL_Window* window);
 
+// Destroys the window at the end of the run with any error the server
+// reports about it or about what came before ignored: Xlib's default
+// handler, which SDL puts back when its video ends, would end the process
+// from inside the exit path. The display's connection is left for the
+// process's end to close, so nothing is asked of the server afterwards.
+void destroy_window_quietly(SDL_Window* window);
+
 // Whether the display was lost, and how (one phrase, for the message).
 bool display_lost();
 const char* display_lost_reason();

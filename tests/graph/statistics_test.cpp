@@ -12,12 +12,14 @@
 #include "graph/data_file.h"
 #include "graph/line_series.h"
 #include "graph/scatter_passes.h"
+#include "tests/graph/graph_test_util.h"
 #include "tests/support/harness.h"
 
 using testing_support::read_file;
 using testing_support::sjis;
 using testing_support::TempDir;
 using testing_support::write_file;
+using graph_test::pearson;
 
 namespace {
 
@@ -25,20 +27,6 @@ ScatterStatistics statistics_of(const std::string& bytes) {
   TempDir dir;
   write_file(dir.file("d.txt"), bytes);
   return scatter_statistics(dir.file("d.txt").c_str());
-}
-
-// Pearson's r by the sums of products, a different road from the passes'.
-double pearson(const std::vector<std::pair<double, double>>& pairs) {
-  double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-  for (auto [x, y] : pairs) {
-    n += 1;
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    syy += y * y;
-    sxy += x * y;
-  }
-  return (n * sxy - sx * sy) / std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
 }
 
 TEST(ScatterStatistics, CountAndCoefficient) {
