@@ -48,6 +48,28 @@ inline void frame15(int left, int top, int right, int bottom) {
            static_cast<int16_t>(bottom), 15);
 }
 
+// The chart box the end-to-end tests select, (100,50)-(400,300), with its
+// vertical axis going to 100: the three ticks on its left edge and their
+// labels "0", "50", "100".
+inline void y_scale_of_the_box() {
+  line15(100, 50, 97, 50);
+  line15(100, 175, 97, 175);
+  line15(100, 300, 97, 300);
+  text_at(87, 290, "0");
+  text_at(70, 165, "50");
+  text_at(70, 45, "100");
+}
+
+// The same box's scatter-chart ticks and labels with both axes going to
+// 100: three ticks along the bottom edge too.
+inline void scales_of_the_box() {
+  for (int x : {100, 250, 400}) line15(x, 300, x, 303);
+  text_at(98, 304, "0");
+  text_at(240, 304, "50");
+  text_at(385, 304, "100");
+  y_scale_of_the_box();
+}
+
 // The dots in which a run's screen differs from the expected planes.
 inline raster_test::Dots differing(const testing_support::ScreenImage& want, const testing_support::ScreenImage& got) {
   raster_test::Dots d;

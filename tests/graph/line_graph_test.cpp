@@ -55,15 +55,10 @@ TEST(LineGraph, WholeGraphThroughTheProgram) {
   fill_planes(0);
   frame15(100, 50, 400, 300);
   for (int i = 0; i <= 10; ++i) line15(100 + 30 * i, 300, 100 + 30 * i, 303);
-  line15(100, 50, 97, 50);
-  line15(100, 175, 97, 175);
-  line15(100, 300, 97, 300);
   text_at(98, 304, "0");
   text_at(125, 304, "1.0");
   text_at(385, 304, "10.0");
-  text_at(87, 290, "0");
-  text_at(70, 165, "50");
-  text_at(70, 45, "100");
+  y_scale_of_the_box();
   expected_series({{{130, 275}, {160, 225}, {190, 250}, {220, 187}, {250, 205}},
                    {{130, 250}, {160, 262}, {190, 212}, {220, 200}, {250, 275}}});
   const Dots wrong = differing(snapshot(), r.screen);

@@ -38,19 +38,6 @@ const std::vector<Dot> kDots = {
     // round to x 150.
 };
 
-void expected_scales() {
-  for (int x : {100, 250, 400}) line15(x, 300, x, 303);
-  line15(100, 50, 97, 50);
-  line15(100, 175, 97, 175);
-  line15(100, 300, 97, 300);
-  text_at(98, 304, "0");
-  text_at(240, 304, "50");
-  text_at(385, 304, "100");
-  text_at(87, 290, "0");
-  text_at(70, 165, "50");
-  text_at(70, 45, "100");
-}
-
 void expected_statistics(int left, int bottom, const std::string& count, const std::string& coefficient) {
   text_at(left, bottom + 30, sjis("データ数 " + count + " 個"));
   text_at(left, bottom + 50, sjis("相関係数 " + coefficient));
@@ -76,7 +63,7 @@ TEST(ScatterChart, WholeChartThroughTheProgram) {
   testing_support::boot_in_process("");
   fill_planes(0);
   frame15(100, 50, 400, 300);
-  expected_scales();
+  scales_of_the_box();
   for (auto [x, y] : kDots) set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 15);
   expected_statistics(100, 300, "  8", fixed3(pearson(kPairs)));
   const Dots wrong = differing(snapshot(), r.screen);
@@ -169,7 +156,7 @@ TEST_F(ScatterInProcess, FileGoneBeforeTheDots) {
   const testing_support::ScreenImage got = snapshot();
   fill_planes(0);
   frame15(100, 50, 400, 300);
-  expected_scales();
+  scales_of_the_box();
   EXPECT_TRUE(changed(snapshot(), got).empty());
 }
 

@@ -321,4 +321,14 @@ std::string find_program(const std::string& name) {
   return "";
 }
 
+RunResult run_zuteku_screen(const std::vector<std::string>& args, const ScreenImage& screen, const std::string& cwd) {
+  RunOptions o;
+  o.binary = ZUTEKU_SCREEN_BINARY;
+  o.args = args;
+  o.headless = false;
+  o.screen = &screen;
+  o.cwd = cwd;
+  return run_program(o);
+}
+
 }  // namespace testing_support

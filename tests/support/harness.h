@@ -65,6 +65,11 @@ struct RunOptions {
 // Runs the program in a process of its own on a fresh screen file.
 RunResult run_program(const RunOptions& options);
 
+// Runs zuteku-screen with these arguments on a fresh screen file holding
+// `screen`, in cwd (a fresh temporary directory when empty).
+RunResult run_zuteku_screen(const std::vector<std::string>& args, const ScreenImage& screen,
+                            const std::string& cwd = "");
+
 // Boots the machine inside this test process: headless, screen in memory,
 // the given script, ScriptUsedUp thrown instead of exiting, stdout and stdin
 // handed to the emulated console (console output is also copied to the real

@@ -895,16 +895,7 @@ TEST_F(WindowUnderXvfb, ScatterChartWithTypedAnswers) {
   testing_support::boot_in_process("");
   raster_test::fill_planes(0);
   frame15(100, 50, 400, 300);
-  for (int x : {100, 250, 400}) line15(x, 300, x, 303);
-  line15(100, 50, 97, 50);
-  line15(100, 175, 97, 175);
-  line15(100, 300, 97, 300);
-  text_at(98, 304, "0");
-  text_at(240, 304, "50");
-  text_at(385, 304, "100");
-  text_at(87, 290, "0");
-  text_at(70, 165, "50");
-  text_at(70, 45, "100");
+  scales_of_the_box();
   set_pixel(100, 300, 15);
   set_pixel(250, 250, 15);
   set_pixel(400, 50, 15);

@@ -15,16 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-RunResult zs(const std::vector<std::string>& args, const ScreenImage& screen, const std::string& cwd = "") {
-  RunOptions o;
-  o.binary = ZUTEKU_SCREEN_BINARY;
-  o.args = args;
-  o.headless = false;
-  o.screen = &screen;
-  o.cwd = cwd;
-  return run_program(o);
-}
-
 // Every colour somewhere, so that a dot changed by mistake shows.
 ScreenImage busy_screen() {
   ScreenImage s;
@@ -89,7 +79,7 @@ TEST(ScreenDraw, TheReadersRulesOnABusyScreen) {
              ":..B\r\n"
              "\\endsprite\r\n");
   const ScreenImage before = busy_screen();
-  RunResult r = zs({"draw", "odd.tex", "--at", "100,50"}, before, dir.path());
+  RunResult r = run_zuteku_screen({"draw", "odd.tex", "--at", "100,50"}, before, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   ScreenImage expected = before;
   for (auto [x, y] : {std::pair{100, 50}, {102, 50}, {100, 52}, {101, 52}, {102, 53}}) expected.set(x, y, 15);
@@ -106,17 +96,17 @@ TEST(ScreenDraw, EveryDirectionWithoutAWindow) {
   for (size_t y = 0; y < rows.size(); ++y)
     for (size_t x = 0; x < rows[y].size(); ++x)
       if (rows[y][x] == 'B') start.set(static_cast<int>(x) + 200, static_cast<int>(y) + 100, 15);
-  ASSERT_EQ(zs({"save", dir.file("start.png")}, start).status, 0);
+  ASSERT_EQ(run_zuteku_screen({"save", dir.file("start.png")}, start).status, 0);
 
-  RunResult loaded = zs({"load", dir.file("start.png"), "--light"}, ScreenImage());
+  RunResult loaded = run_zuteku_screen({"load", dir.file("start.png"), "--light"}, ScreenImage());
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  RunResult data = zs({"sprite", "200", "100", "236", "122", dir.file("pic.tex")}, loaded.screen);
+  RunResult data = run_zuteku_screen({"sprite", "200", "100", "236", "122", dir.file("pic.tex")}, loaded.screen);
   ASSERT_EQ(data.status, 0) << data.err;
   EXPECT_EQ(read_file(dir.file("pic.tex")), sprite_text("PIC", rows));
 
-  RunResult drawn = zs({"draw", dir.file("pic.tex"), "--at", "10,300"}, ScreenImage());
+  RunResult drawn = run_zuteku_screen({"draw", dir.file("pic.tex"), "--at", "10,300"}, ScreenImage());
   ASSERT_EQ(drawn.status, 0) << drawn.err;
-  ASSERT_EQ(zs({"save", dir.file("back.png")}, drawn.screen).status, 0);
+  ASSERT_EQ(run_zuteku_screen({"save", dir.file("back.png")}, drawn.screen).status, 0);
   const Rgb back = read_png(dir.file("back.png"));
   ASSERT_EQ(back.width, 640);
   int wrong = 0;
@@ -129,7 +119,7 @@ TEST(ScreenDraw, EveryDirectionWithoutAWindow) {
   }
   EXPECT_EQ(wrong, 0);
 
-  RunResult rendered = zs({"render", dir.file("pic.tex"), dir.file("r.png"), "--scale", "3"}, busy_screen());
+  RunResult rendered = run_zuteku_screen({"render", dir.file("pic.tex"), dir.file("r.png"), "--scale", "3"}, busy_screen());
   ASSERT_EQ(rendered.status, 0) << rendered.err;
   EXPECT_TRUE(rendered.screen.same_picture(busy_screen())) << "render does not touch the screen";
   const Rgb r = read_png(dir.file("r.png"));
@@ -149,10 +139,10 @@ TEST(ScreenDraw, TheLargestPictures) {
   TempDir dir;
   write_file(dir.file("big.tex"), sprite_text("BIG", random_rows(639, 399, 3)));
   write_file(dir.file("wide.tex"), sprite_text("WIDE", random_rows(400, 640, 4)));
-  EXPECT_EQ(zs({"draw", dir.file("big.tex"), "--at", "1,1"}, ScreenImage()).status, 0);
-  EXPECT_EQ(zs({"draw", dir.file("big.tex"), "--at", "2,0"}, ScreenImage()).status, 2);
-  EXPECT_EQ(zs({"draw", dir.file("wide.tex")}, ScreenImage()).status, 2);
-  RunResult r = zs({"render", dir.file("wide.tex"), dir.file("wide.png")}, ScreenImage());
+  EXPECT_EQ(run_zuteku_screen({"draw", dir.file("big.tex"), "--at", "1,1"}, ScreenImage()).status, 0);
+  EXPECT_EQ(run_zuteku_screen({"draw", dir.file("big.tex"), "--at", "2,0"}, ScreenImage()).status, 2);
+  EXPECT_EQ(run_zuteku_screen({"draw", dir.file("wide.tex")}, ScreenImage()).status, 2);
+  RunResult r = run_zuteku_screen({"render", dir.file("wide.tex"), dir.file("wide.png")}, ScreenImage());
   ASSERT_EQ(r.status, 0) << r.err;
   const Rgb png = read_png(dir.file("wide.png"));
   EXPECT_EQ(png.width, 400);
@@ -191,7 +181,7 @@ TEST(ScreenDraw, RefusalsTouchNothing) {
   const ScreenImage before = busy_screen();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "") + " ... " + c.says);
-    RunResult r = zs(c.args, before, dir.path());
+    RunResult r = run_zuteku_screen(c.args, before, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -22,16 +22,6 @@ using namespace sprite_test;
 
 namespace {
 
-RunResult zs(const std::vector<std::string>& args, const ScreenImage& picture, const std::string& cwd = "") {
-  RunOptions o;
-  o.binary = ZUTEKU_SCREEN_BINARY;
-  o.args = args;
-  o.headless = false;
-  o.screen = &picture;
-  o.cwd = cwd;
-  return run_program(o);
-}
-
 struct Rgba {
   uint8_t r, g, b, a;
 };
@@ -86,7 +76,7 @@ TEST(ScreenLoad, TwoColoursAtAnOffset) {
     std::vector<std::string> args = {"load", dir.file("p.png"), "--at", "100,50"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     SCOPED_TRACE(::testing::PrintToString(c.options));
-    RunResult r = zs(args, picture);
+    RunResult r = run_zuteku_screen(args, picture);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ScreenImage expected = picture;
@@ -110,7 +100,7 @@ TEST(ScreenLoad, OtherFormats) {
     SCOPED_TRACE(format);
     const std::string file = dir.file(std::string("p.") + format);
     ASSERT_EQ(std::system(("convert '" + dir.file("p.png") + "' -quality 95 '" + file + "'").c_str()), 0);
-    RunResult r = zs({"load", file, "--at", "20,30"}, ScreenImage());
+    RunResult r = run_zuteku_screen({"load", file, "--at", "20,30"}, ScreenImage());
     EXPECT_EQ(r.status, 0) << r.err;
     ScreenImage expected;
     for (int y = 0; y < 8; ++y)
@@ -132,7 +122,7 @@ TEST(ScreenLoad, PaletteWithTransparency) {
     for (bool light : {false, true}) {
       std::vector<std::string> args = {"load", dir.file(name), "--at", "5,6"};
       if (light) args.push_back("--light");
-      RunResult r = zs(args, busy_picture());
+      RunResult r = run_zuteku_screen(args, busy_picture());
       EXPECT_EQ(r.status, 0) << r.err;
       ScreenImage expected = busy_picture();
       expected.set(5, 6, light ? 0 : 15);
@@ -199,7 +189,7 @@ TEST(ScreenLoad, EveryKindOfPngAsSdlImageDecodesIt) {
         args.push_back(option);
       else
         args.insert(args.end(), {"--threshold", option});
-      RunResult r = zs(args, busy_picture());
+      RunResult r = run_zuteku_screen(args, busy_picture());
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
       const long below = (option[0] == '-' ? 50 : std::atol(option)) * 2550L;
@@ -225,7 +215,7 @@ TEST(ScreenLoad, GreyPngWithATransparentLevel) {
   ASSERT_EQ(std::system(("convert -size 4x1 xc:black -fill white -draw 'point 1,0' -fill gray50 -draw 'point 2,0' "
                          "-transparent black -define png:color-type=0 '" + file + "'").c_str()),
             0);
-  RunResult r = zs({"load", file, "--at", "8,9"}, busy_picture());
+  RunResult r = run_zuteku_screen({"load", file, "--at", "8,9"}, busy_picture());
   ASSERT_EQ(r.status, 0) << r.err;
   ScreenImage expected = busy_picture();
   const int kinds[] = {0, 0, 15, 0};  // transparent, white, grey 127 (dark at 50 %), transparent
@@ -246,7 +236,7 @@ TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
   const ScreenImage picture = busy_picture();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
-    RunResult r = zs({"load", dir.file("b.png"), "--at", c.at}, picture);
+    RunResult r = run_zuteku_screen({"load", dir.file("b.png"), "--at", c.at}, picture);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("warning"), std::string::npos);
     ScreenImage expected = picture;
@@ -260,7 +250,7 @@ TEST(ScreenLoad, PartsOutsideTheScreenAreCut) {
 TEST(ScreenSaveLoad, SixteenColoursRoundTrip) {
   TempDir dir;
   const ScreenImage picture = busy_picture();
-  RunResult saved = zs({"save", dir.file("s.png")}, picture);
+  RunResult saved = run_zuteku_screen({"save", dir.file("s.png")}, picture);
   ASSERT_EQ(saved.status, 0) << saved.err;
   EXPECT_TRUE(saved.screen.same_picture(picture));
 
@@ -281,7 +271,7 @@ TEST(ScreenSaveLoad, SixteenColoursRoundTrip) {
   }
   SDL_FreeSurface(png);
 
-  RunResult back = zs({"load", dir.file("s.png"), "--colours"}, ScreenImage());
+  RunResult back = run_zuteku_screen({"load", dir.file("s.png"), "--colours"}, ScreenImage());
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_TRUE(back.screen.same_picture(picture));
 }
@@ -300,7 +290,7 @@ TEST(ScreenSaveLoad, ColoursComeFromThePaletteRegisters) {
     palette[3 * i + 1] = static_cast<uint8_t>(i);       // red
     palette[3 * i + 2] = static_cast<uint8_t>(i / 2);   // blue
   }
-  RunResult saved = zs({"save", dir.file("s.png")}, picture);
+  RunResult saved = run_zuteku_screen({"save", dir.file("s.png")}, picture);
   ASSERT_EQ(saved.status, 0) << saved.err;
   SDL_Surface* loaded = IMG_Load(dir.file("s.png").c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -319,13 +309,13 @@ TEST(ScreenSaveLoad, ColoursComeFromThePaletteRegisters) {
 
   ScreenImage blank;
   std::memcpy(blank.bytes.data() + pc98::kPlanesBytes, regs, pc98::kRegistersBytes);
-  RunResult back = zs({"load", dir.file("s.png"), "--colours"}, blank);
+  RunResult back = run_zuteku_screen({"load", dir.file("s.png"), "--colours"}, blank);
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_TRUE(back.screen.same_picture(picture));
 }
 
 TEST(ScreenClear, AllDotsBlack) {
-  RunResult r = zs({"clear"}, busy_picture());
+  RunResult r = run_zuteku_screen({"clear"}, busy_picture());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
 }
@@ -352,13 +342,13 @@ TEST(ScreenSprite, SameBytesAsTheInteractiveWriter) {
     const std::string name = "t" + std::to_string(i) + ".tex";
     const std::string expected = read_file(interactive.file(name));
     ASSERT_FALSE(expected.empty());
-    RunResult r = zs({"sprite", "104", "53", "98", "49", "out/" + name, "--transform", transforms[i]}, picture,
+    RunResult r = run_zuteku_screen({"sprite", "104", "53", "98", "49", "out/" + name, "--transform", transforms[i]}, picture,
                      batch.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(batch.file("out/" + name)), expected);
     EXPECT_TRUE(r.screen.same_picture(picture));
   }
-  RunResult r = zs({"sprite", "98", "49", "104", "53", batch.file("d.tex")}, picture);
+  RunResult r = run_zuteku_screen({"sprite", "98", "49", "104", "53", batch.file("d.tex")}, picture);
   EXPECT_EQ(r.status, 0) << r.err;
   std::string as_is = read_file(interactive.file("t0.tex"));
   EXPECT_EQ(read_file(batch.file("d.tex")), as_is.replace(as_is.find("\\T0}"), 4, "\\D}"));
@@ -372,7 +362,7 @@ TEST(ScreenLoad, ColoursWithoutTheBluePlaneAreWarnedOf) {
   write_png(dir.file("white.png"), 2, 2, std::vector<Rgba>(4, {255, 255, 255, 255}));
   for (const char* name : {"red.png", "white.png"}) {
     SCOPED_TRACE(name);
-    RunResult r = zs({"load", dir.file(name), "--colours"}, ScreenImage());
+    RunResult r = run_zuteku_screen({"load", dir.file(name), "--colours"}, ScreenImage());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("sprite data of it will be empty") != std::string::npos, std::string(name) == "red.png")
         << r.err;
@@ -387,7 +377,7 @@ TEST(ScreenSprite, WarnsOfAMacroNameThatIsNotLettersOnly) {
   for (const char* name : {"t_inv.tex", "cat2.tex", "cat.tex"}) {
     SCOPED_TRACE(name);
     const bool letters = std::string(name) == "cat.tex";
-    RunResult r = zs({"sprite", "98", "49", "104", "53", dir.file(name)}, picture);
+    RunResult r = run_zuteku_screen({"sprite", "98", "49", "104", "53", dir.file(name)}, picture);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(read_file(dir.file(name)).empty());
     EXPECT_EQ(r.err.find("warning: the macro name"), letters ? std::string::npos : 15u) << r.err;  // after "zuteku-screen: "
@@ -455,7 +445,7 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
   const std::vector<std::string> files_before = files_in(dir.path());
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = zs(args, picture);
+    RunResult r = run_zuteku_screen(args, picture);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("zuteku-screen: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -474,7 +464,7 @@ TEST(ScreenErrors, ADirectoryIsNamedAsTheReason) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"save", dir.file("d.png")}, {"sprite", "0", "0", "1", "1", dir.file("d.tex")},
         {"load", dir.file("d.tex")}}) {
-    RunResult r = zs(args, ScreenImage());
+    RunResult r = run_zuteku_screen(args, ScreenImage());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("directory"), std::string::npos) << r.err;
   }
@@ -499,13 +489,13 @@ TEST(ScreenErrors, AScreenFileOfTheWrongSizeIsRefused) {
 TEST(ScreenHelp, EverySubcommandHasIts) {
   for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render"}) {
     SCOPED_TRACE(name);
-    RunResult a = zs({name, "--help"}, ScreenImage());
-    RunResult b = zs({"help", name}, ScreenImage());
+    RunResult a = run_zuteku_screen({name, "--help"}, ScreenImage());
+    RunResult b = run_zuteku_screen({"help", name}, ScreenImage());
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.out.rfind(std::string("Usage: zuteku-screen ") + name, 0), 0u) << a.out;
     EXPECT_EQ(a.out, b.out);
   }
-  RunResult all = zs({"--help"}, ScreenImage());
+  RunResult all = run_zuteku_screen({"--help"}, ScreenImage());
   EXPECT_EQ(all.status, 0);
   for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "--threshold", "--light",
                            "--colours", "--transform"})
