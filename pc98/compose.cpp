@@ -13,10 +13,16 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr uint16_t kReplacementJis = 0x2222;  // □
 
-void compose_graphics(const FrameInput& in, Pixel* out) {
+// The rows y0..y1-1 of the frame.
+struct Rows {
+  int y0, y1;
+  bool has(int y) const { return y >= y0 && y < y1; }
+};
+
+void compose_graphics(const FrameInput& in, Pixel* out, Rows rows) {
   const VideoRegisters& regs = *in.registers;
   if (!regs.display_on) {
-    std::fill(out, out + kFramePixels, Pixel{0});
+    std::fill(out + rows.y0 * kScreenWidth, out + rows.y1 * kScreenWidth, Pixel{0});
     return;
   }
   Pixel palette[16];
@@ -24,7 +30,8 @@ void compose_graphics(const FrameInput& in, Pixel* out) {
 
   const uint8_t* p = in.planes;
   const bool marks = in.flip_log && in.last_planes;
-  for (int o = 0; o < kPlaneBytes; ++o) {
+  const int row_bytes = kScreenWidth / 8;
+  for (int o = rows.y0 * row_bytes; o < rows.y1 * row_bytes; ++o) {
     uint8_t b[kPlaneCount];
     for (int k = 0; k < kPlaneCount; ++k) {
       const int at = k * kPlaneBytes + o;
@@ -81,8 +88,9 @@ void cell_glyph(const FontRom& font, const Cell& cell, uint8_t rows[kCellHeight]
   }
 }
 
-void draw_cell(Pixel* out, int col0, int row0, const uint8_t rows[kCellHeight], Pixel colour, bool reverse) {
+void draw_cell(Pixel* out, Rows shown, int col0, int row0, const uint8_t rows[kCellHeight], Pixel colour, bool reverse) {
   for (int r = 0; r < kCellHeight; ++r) {
+    if (!shown.has(row0 * kCellHeight + r)) continue;
     Pixel* dst = out + (row0 * kCellHeight + r) * kScreenWidth + col0 * kCellWidth;
     const uint8_t bits = rows[r];
     for (int i = 0; i < kCellWidth; ++i) {
@@ -95,24 +103,26 @@ void draw_cell(Pixel* out, int col0, int row0, const uint8_t rows[kCellHeight], 
   }
 }
 
-void invert_cell(Pixel* out, int col0, int row0) {
+void invert_cell(Pixel* out, Rows shown, int col0, int row0) {
   for (int r = 0; r < kCellHeight; ++r) {
+    if (!shown.has(row0 * kCellHeight + r)) continue;
     Pixel* dst = out + (row0 * kCellHeight + r) * kScreenWidth + col0 * kCellWidth;
     for (int i = 0; i < kCellWidth; ++i) dst[i] ^= 0x00FFFFFF;
   }
 }
 
-void compose_fkey_line(Pixel* out) {
+void compose_fkey_line(Pixel* out, Rows shown) {
   static const uint8_t blank[kCellHeight] = {};
   const Pixel white = text_colour(kAttrNormal);
   for (const FkeyBox& box : kFkeyBoxes)
-    for (int col = box.first_col; col <= box.last_col; ++col) draw_cell(out, col - 1, kTextRows - 1, blank, white, true);
+    for (int col = box.first_col; col <= box.last_col; ++col) draw_cell(out, shown, col - 1, kTextRows - 1, blank, white, true);
 }
 
-void compose_text(const FrameInput& in, Pixel* out) {
+void compose_text(const FrameInput& in, Pixel* out, Rows shown) {
   const TextScreen& text = *in.text;
   const int last_row = text.fkey_line_visible ? kTextRows - 1 : kTextRows;
-  for (int row = 0; row < last_row; ++row) {
+  const int first_row = shown.y0 / kCellHeight;
+  for (int row = first_row; row < last_row && row * kCellHeight < shown.y1; ++row) {
     for (int col = 0; col < kTextCols; ++col) {
       const Cell& cell = text.cells[row][col];
       if (cell.kind == CellKind::Empty) continue;
@@ -123,22 +133,22 @@ void compose_text(const FrameInput& in, Pixel* out) {
       else
         std::memset(rows, 0, sizeof rows);
       if (cell.attr & kAttrUnderline) rows[kCellHeight - 1] = 0xFF;
-      draw_cell(out, col, row, rows, text_colour(cell.attr), (cell.attr & kAttrReverse) != 0);
+      draw_cell(out, shown, col, row, rows, text_colour(cell.attr), (cell.attr & kAttrReverse) != 0);
     }
   }
-  if (text.fkey_line_visible) compose_fkey_line(out);
+  if (text.fkey_line_visible) compose_fkey_line(out, shown);
   if (text.cursor_visible && in.blink_on && text.cursor_col >= 1 && text.cursor_col <= kTextCols &&
       text.cursor_row >= 1 && text.cursor_row <= kTextRows)
-    invert_cell(out, text.cursor_col - 1, text.cursor_row - 1);
+    invert_cell(out, shown, text.cursor_col - 1, text.cursor_row - 1);
 }
 
-void compose_cursor(const CursorView& c, Pixel* out) {
+void compose_cursor(const CursorView& c, Pixel* out, Rows shown) {
   if (!c.shown || !c.pattern) return;
   const Pixel colour = cursor_colour(c.colour);
   const int left = c.x - c.hot_col, top = c.y - c.hot_row;
   for (int r = 0; r < 32; ++r) {
     const int y = top + r;
-    if (y < 0 || y >= kScreenHeight) continue;
+    if (!shown.has(y)) continue;
     const unsigned bits = (c.pattern[2 * r] << 8) | c.pattern[2 * r + 1];
     if (!bits) continue;
     for (int i = 0; i < 16; ++i) {
@@ -168,13 +178,17 @@ Pixel cursor_colour(int selector) {
   }
 }
 
-void compose_frame(const FrameInput& in, Pixel* out) {
+void compose_frame(const FrameInput& in, Pixel* out) { compose_rows(in, out, 0, kScreenHeight); }
+
+void compose_rows(const FrameInput& in, Pixel* out, int y0, int y1) {
+  const Rows rows{std::max(y0, 0), std::min(y1, int{kScreenHeight})};
+  if (rows.y0 >= rows.y1) return;
   if (in.planes && in.registers)
-    compose_graphics(in, out);
+    compose_graphics(in, out, rows);
   else
-    std::fill(out, out + kFramePixels, Pixel{0});
-  if (in.text) compose_text(in, out);
-  compose_cursor(in.cursor, out);
+    std::fill(out + rows.y0 * kScreenWidth, out + rows.y1 * kScreenWidth, Pixel{0});
+  if (in.text) compose_text(in, out, rows);
+  compose_cursor(in.cursor, out, rows);
 }
 
 }  // namespace pc98

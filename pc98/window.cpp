@@ -3,9 +3,9 @@
 //
 // Everything runs on the program's one thread, inside the backend calls: a
 // mouse poll pumps the window's events and may wait up to 1 ms when nothing
-// is new (and, once the input has been quiet a while and the screen shows
-// nothing new, until the next event, frame, blink or look at the shared
-// screen file), a wait for a key sleeps on the window's events, and console
+// is new (and, once the input has been quiet a moment, until the next
+// event, the frame due next, a blink or a look at the shared screen file),
+// a wait for a key sleeps on the window's events, and console
 // output only looks whether a frame is due. A frame is presented at most
 // once per refresh interval, and only when something it shows has changed.
 #include "pc98/window.h"
@@ -41,8 +41,10 @@ constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 
 // program took up to a second to show).
 constexpr int kIdleLookMs = 100;
 // How long the input must have been quiet before a mouse poll may wait
-// longer than 1 ms: a hand on the move keeps the polls quick.
-constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(200);
+// longer than 1 ms: a burst of input (a click's press and release, keys
+// typed) is taken by quick polls, while between the moves of a hand (16 ms
+// apart at 60 Hz) a poll waits for the next event or frame.
+constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(3);
 
 KeyCode key_for_scancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<KeyCode>(kKey1 + (s - SDL_SCANCODE_1));
@@ -179,10 +181,10 @@ class WindowBackend : public Backend {
     }
     // With the display's connection at hand, one poll(2) both looks for new
     // input and waits up to 1 ms when there is none, so that a tool polling
-    // the mouse in a loop costs next to nothing while the hand is still.
-    // A tool that polls with the hand still and the screen as shown (its
-    // band drawn and drawn again between the polls) waits for the next
-    // event, frame, blink or look at the shared screen file instead.
+    // the mouse in a loop costs next to nothing. Once the input has been
+    // quiet a moment, the poll waits for the next event, the frame that is
+    // due (for what the tool drew since the last one), a blink or a look at
+    // the shared screen file instead.
     service(m);
     const bool nothing_queued = !mouse_events_pending(m) && !need_pump_;
     int wait_ms = nothing_queued ? 1 : 0;
@@ -486,23 +488,68 @@ class WindowBackend : public Backend {
     return c;
   }
 
-  // Whether a frame now would look different from the last one. The marks
-  // are the flips since the last frame: a band drawn and drawn again in the
-  // same place leaves the flips that the last frame showed. The text
-  // cursor's place counts only while the cursor shows.
-  bool changed(Machine& m, Clock::time_point now) {
-    if (std::memcmp(m.screen.planes(), last_planes_.data(), kPlanesBytes) != 0) return true;
-    if (std::memcmp(m.flip_log.data(), last_flips_.data(), kPlanesBytes) != 0) return true;
-    if (std::memcmp(&m.screen.registers(), &last_regs_, sizeof last_regs_) != 0) return true;
-    if (std::memcmp(&m.text.cells, &last_text_.cells, sizeof last_text_.cells) != 0) return true;
+  // Frames are composed and sent a band of 20 rows at a time: a band whose
+  // planes, marks, text and cursors are as the last frame took them shows
+  // as it did. Bit i of a Bands stands for rows 20i..20i+19.
+  using Bands = uint32_t;
+  static constexpr int kBandRows = 20;
+  static constexpr int kBands = kScreenHeight / kBandRows;
+  static constexpr Bands kAllBands = (Bands{1} << kBands) - 1;
+
+  // The bands that hold any of the rows y0..y1-1.
+  static Bands bands_of_rows(int y0, int y1) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, int{kScreenHeight});
+    if (y0 >= y1) return 0;
+    const int first = y0 / kBandRows, last = (y1 - 1) / kBandRows;
+    return ((Bands{2} << last) - 1) & ~((Bands{1} << first) - 1);
+  }
+
+  static Bands bands_of_cursor(const CursorSnapshot& c) {
+    return c.shown ? bands_of_rows(c.y - c.hot_row, c.y - c.hot_row + 32) : 0;
+  }
+
+  static Bands bands_of_text_row(int row) {  // 1..25
+    return bands_of_rows((row - 1) * 16, row * 16);
+  }
+
+  // The bands that a frame now would show differently from the last one.
+  // The marks are the flips since the last frame: a band drawn and drawn
+  // again in the same place leaves the flips that the last frame showed.
+  // The text cursor's place counts only while the cursor shows.
+  Bands damaged(Machine& m, Clock::time_point now) {
+    if (!have_last_ || whole_) return kAllBands;
+    if (std::memcmp(&m.screen.registers(), &last_regs_, sizeof last_regs_) != 0) return kAllBands;
     if (m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
-      return true;
+      return kAllBands;
+    if (blink_phase(now) != last_blink_ && anything_blinks(m)) return kAllBands;
+    Bands bands = 0;
+    const uint8_t* planes = m.screen.planes();
+    const uint8_t* flips = m.flip_log.data();
+    constexpr size_t kBandBytes = kBandRows * kScreenWidth / 8;
+    for (int b = 0; b < kBands; ++b) {
+      for (int k = 0; k < kPlaneCount; ++k) {
+        const size_t at = k * kPlaneBytes + b * kBandBytes;
+        if (std::memcmp(planes + at, &last_planes_[at], kBandBytes) != 0 ||
+            std::memcmp(flips + at, &last_flips_[at], kBandBytes) != 0) {
+          bands |= Bands{1} << b;
+          break;
+        }
+      }
+    }
+    for (int row = 1; row <= kTextRows; ++row)
+      if (std::memcmp(&m.text.cells[row - 1], &last_text_.cells[row - 1], sizeof m.text.cells[0]) != 0)
+        bands |= bands_of_text_row(row);
     if (m.text.cursor_visible &&
         (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row))
-      return true;
-    if (cursor_now(m).looks_different(last_cursor_)) return true;
-    return blink_phase(now) != last_blink_ && anything_blinks(m);
+      bands |= bands_of_text_row(m.text.cursor_row) | bands_of_text_row(last_text_.cursor_row);
+    const CursorSnapshot cursor = cursor_now(m);
+    if (cursor.looks_different(last_cursor_)) bands |= bands_of_cursor(cursor) | bands_of_cursor(last_cursor_);
+    return bands;
   }
+
+  // Whether a frame now would look different from the last one.
+  bool changed(Machine& m, Clock::time_point now) { return damaged(m, now) != 0; }
 
   // Presents a frame if one is due and something has changed.
   void service(Machine& m) {
@@ -521,10 +568,26 @@ class WindowBackend : public Backend {
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return;
     last_check_ = now;
-    if (dirty_ || changed(m, now)) present(m, now);
+    const Bands bands = damaged(m, now);
+    if (dirty_ || bands != 0) present(m, now, bands);
   }
 
-  void present(Machine& m, Clock::time_point now) {
+  // Calls f(first row, end row) for each run of bands in `bands`.
+  template <typename F>
+  static void for_each_run(Bands bands, F&& f) {
+    for (int b = 0; b < kBands;) {
+      if (!(bands >> b & 1)) {
+        ++b;
+        continue;
+      }
+      int e = b;
+      while (e < kBands && (bands >> e & 1)) ++e;
+      f(b * kBandRows, e * kBandRows);
+      b = e;
+    }
+  }
+
+  void present(Machine& m, Clock::time_point now, Bands bands) {
     const CursorSnapshot cursor = cursor_now(m);
     FrameInput in;
     in.planes = m.screen.planes();
@@ -535,17 +598,25 @@ class WindowBackend : public Backend {
     in.font = &m.font;
     in.cursor = {cursor.shown, m.mouse.pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
     in.blink_on = blink_phase(now);
-    compose_frame(in, frame_.data());
+    // The other bands show what the last frame showed: frame_ holds it there.
+    for_each_run(bands, [&](int y0, int y1) { compose_rows(in, frame_.data(), y0, y1); });
 
-    show_frame();
+    show_frame(bands);
     need_pump_ = true;  // drawing may have read events off the connection
 
-    std::memcpy(last_planes_.data(), m.screen.planes(), kPlanesBytes);
+    // Outside the bands the planes and the flips are as the last frame took
+    // them already. A frame that showed marks no longer on the planes is
+    // followed by one without them, unless they are drawn again in the
+    // meantime: damaged() sees the flips since this frame differ from these.
+    for_each_run(bands, [&](int y0, int y1) {
+      const size_t from = static_cast<size_t>(y0) * kScreenWidth / 8, n = static_cast<size_t>(y1 - y0) * kScreenWidth / 8;
+      for (int k = 0; k < kPlaneCount; ++k) {
+        const size_t at = k * kPlaneBytes + from;
+        std::memcpy(&last_planes_[at], m.screen.planes() + at, n);
+        std::memcpy(&last_flips_[at], m.flip_log.data() + at, n);
+      }
+    });
     have_last_ = true;
-    // A frame that showed marks no longer on the planes is followed by one
-    // without them, unless they are drawn again in the meantime: changed()
-    // sees the flips since this frame differ from these.
-    std::memcpy(last_flips_.data(), m.flip_log.data(), kPlanesBytes);
     m.flip_log.fill(0);
     std::memcpy(&last_regs_, &m.screen.registers(), sizeof last_regs_);
     last_text_ = m.text;
@@ -558,12 +629,13 @@ class WindowBackend : public Backend {
     info_.cursor_y = cursor.y;
   }
 
-  // Puts the composed frame on the window: only the tiles that differ from
-  // the frame shown before, each scaled into the window's surface and sent
-  // on its own (a band or a pointer that moves changes a few of them; the
-  // whole window, scaled, is megabytes a frame). The whole of it, the black
-  // around the picture too, after the window was exposed or resized.
-  void show_frame() {
+  // Puts the composed frame on the window: only the tiles of `bands` that
+  // differ from the frame shown before, each scaled into the window's
+  // surface and sent on its own (a band or a pointer that moves changes a
+  // few of them; the whole window, scaled, is megabytes a frame). The whole
+  // of it, the black around the picture too, after the window was exposed
+  // or resized.
+  void show_frame(Bands bands) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || !frame_surface_) return;
     if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
@@ -573,7 +645,7 @@ class WindowBackend : public Backend {
     const PictureRect r = output_rect();
     // Tiles of 32 x 20 dots: 20 rows stay whole rows of the window at the
     // 4:3 shape's 6/5 as at any whole scale.
-    constexpr int kTileW = 32, kTileH = 20;
+    constexpr int kTileW = 32, kTileH = kBandRows;
     std::vector<SDL_Rect> rects;
     auto dst_of = [&r](int x0, int y0, int x1, int y1) {
       const int top = r.y + y0 * r.h / kScreenHeight, bottom = r.y + y1 * r.h / kScreenHeight;
@@ -590,10 +662,13 @@ class WindowBackend : public Backend {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       put(0, 0, kScreenWidth, kScreenHeight);
       rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+      bands = kAllBands;
     } else {
       for (int ty = 0; ty < kScreenHeight; ty += kTileH) {
         const size_t band = static_cast<size_t>(ty) * kScreenWidth;
-        if (std::memcmp(&frame_[band], &shown_[band], kScreenWidth * kTileH * sizeof(Pixel)) == 0) continue;
+        if (!(bands >> (ty / kTileH) & 1) ||
+            std::memcmp(&frame_[band], &shown_[band], kScreenWidth * kTileH * sizeof(Pixel)) == 0)
+          continue;
         int run = -1;  // the first dirty tile of the run so far
         for (int tx = 0; tx <= kScreenWidth; tx += kTileW) {
           bool dirty = false;
@@ -611,10 +686,11 @@ class WindowBackend : public Backend {
     }
     whole_ = false;
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-    // The frame just shown becomes the one to compare with; the next is
-    // composed whole into the other buffer.
-    frame_.swap(shown_);
-    frame_surface_->pixels = frame_.data();
+    // What the window shows now: shown_ and frame_ are the same frame again.
+    for_each_run(bands, [&](int y0, int y1) {
+      std::memcpy(&shown_[static_cast<size_t>(y0) * kScreenWidth], &frame_[static_cast<size_t>(y0) * kScreenWidth],
+                  static_cast<size_t>(y1 - y0) * kScreenWidth * sizeof(Pixel));
+    });
   }
 
   // How long a wait for input may sleep: until the next frame when a change
@@ -628,6 +704,9 @@ class WindowBackend : public Backend {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
       return static_cast<int>(std::clamp<long long>(ms, 1, kIdleLookMs));
     };
+    // A move of the mouse cursor shows half an interval after the last
+    // frame (service).
+    if (cursor_now(m).looks_different(last_cursor_)) return until(last_present_ + interval_ / 2);
     if (dirty_ || changed(m, now)) return until(last_present_ + interval_);
     if (anything_blinks(m)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;

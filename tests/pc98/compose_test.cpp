@@ -327,4 +327,34 @@ TEST(Compose, KanaKanjiAndTheReplacementGlyphAreDrawnFromTheFont) {
   EXPECT_GT(ink_right, 4);
 }
 
+// A part of the frame composed on its own is the same as those rows of the
+// whole frame, and the rest of the output is left alone: the window composes
+// only the bands that changed. The ranges cut through text cells, the
+// function-key line, the text cursor and the mouse cursor.
+TEST(Compose, RowsComposedOnTheirOwnAreThoseOfTheWholeFrame) {
+  Scene s;
+  uint32_t seed = 7;
+  for (uint8_t& b : s.planes) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (int x = 0; x < 640; x += 3) s.xor_dot(x, 17, 5);  // marks since the last frame
+  s.print("\x1b[2;10H\xb1\x88\x9f menu \x1b[7mreverse\x1b[0m\x1b[25;1Hbottom");
+  s.text.cursor_visible = true;
+  s.text.fkey_line_visible = true;
+  std::memset(s.cursor_pattern, 0xA5, sizeof s.cursor_pattern);
+  s.in.cursor = {true, s.cursor_pattern, 3, 4, 2, 300, 30};
+  s.compose();
+  const std::vector<Pixel> whole = s.out;
+  const struct { int y0, y1; } ranges[] = {{0, 400}, {0, 20}, {20, 40}, {8, 9}, {380, 400}, {390, 420}, {-5, 3}, {200, 200}};
+  for (const auto& r : ranges) {
+    std::vector<Pixel> part(pc98::kFramePixels, 0x123456u);
+    pc98::compose_rows(s.in, part.data(), r.y0, r.y1);
+    for (int y = 0; y < 400; ++y) {
+      const bool inside = y >= r.y0 && y < r.y1;
+      for (int x = 0; x < 640; ++x) {
+        const size_t at = static_cast<size_t>(y * 640 + x);
+        ASSERT_EQ(part[at], inside ? whole[at] : 0x123456u) << "rows " << r.y0 << ".." << r.y1 << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
