@@ -52,19 +52,23 @@ struct SetDots {
 
   static constexpr bool bit(int k) { return (C >> k) & 1; }
 
-  // The dot `mask` of the byte at `offset` in every plane.
-  [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
-    using plot_detail::kPlane;
-    uint8_t* p = planes + offset;
-    const uint8_t keep = static_cast<uint8_t>(~mask);
-    for (int k = 0; k < 4; ++k) p[k * kPlane] = bit(k) ? (p[k * kPlane] | mask) : (p[k * kPlane] & keep);
+  template <int K>
+  [[gnu::always_inline]] static void plane_at(uint8_t* p, uint8_t mask) {
+    if constexpr (bit(K))
+      p[K * plot_detail::kPlane] |= mask;
+    else
+      p[K * plot_detail::kPlane] &= static_cast<uint8_t>(~mask);
   }
 
-  // Dots gathered in one byte: `once` drawn an odd number of times, `all`
-  // any number of times.
-  [[gnu::always_inline]] void gathered(int offset, uint8_t once, uint8_t all) const {
-    (void)once;
-    at(offset, all);
+  // The dot `mask` of the byte at `offset` in every plane. Written out plane
+  // by plane: a loop over the planes is not always unrolled, and then every
+  // dot tests the colour's bits again.
+  [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
+    uint8_t* p = planes + offset;
+    plane_at<0>(p, mask);
+    plane_at<1>(p, mask);
+    plane_at<2>(p, mask);
+    plane_at<3>(p, mask);
   }
 
   [[gnu::always_inline]] void dot(int x, int y) const {
@@ -103,28 +107,22 @@ struct XorDots {
 
   static constexpr bool bit(int k) { return (C >> k) & 1; }
 
-  [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
-    using plot_detail::kPlane;
-    uint8_t* p = planes + offset;
-    uint8_t* f = flips + offset;
-    for (int k = 0; k < 4; ++k) {
-      if (bit(k)) {
-        p[k * kPlane] ^= mask;
-        f[k * kPlane] |= mask;
-      }
+  template <int K>
+  [[gnu::always_inline]] static void plane_at(uint8_t* p, uint8_t* f, uint8_t mask) {
+    if constexpr (bit(K)) {
+      p[K * plot_detail::kPlane] ^= mask;
+      f[K * plot_detail::kPlane] |= mask;
     }
   }
 
-  [[gnu::always_inline]] void gathered(int offset, uint8_t once, uint8_t all) const {
-    using plot_detail::kPlane;
+  // Written out plane by plane, as in SetDots.
+  [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
     uint8_t* p = planes + offset;
     uint8_t* f = flips + offset;
-    for (int k = 0; k < 4; ++k) {
-      if (bit(k)) {
-        p[k * kPlane] ^= once;
-        f[k * kPlane] |= all;
-      }
-    }
+    plane_at<0>(p, f, mask);
+    plane_at<1>(p, f, mask);
+    plane_at<2>(p, f, mask);
+    plane_at<3>(p, f, mask);
   }
 
   [[gnu::always_inline]] void dot(int x, int y) const {
@@ -223,27 +221,54 @@ void with_xor(ColourIndex colour, F&& f) {
 
 namespace plot_detail {
 
-// The dots of a walk gathered while they fall in one plane byte, and drawn
-// a byte at a time: a dot drawn twice flips twice, as dot by dot.
+// The n dots (1 <= n <= 9) from dot x of the row whose first byte is at
+// `row`, drawn as the two bytes from the run's first (the second with no
+// dots when the run ends in the first; at the right edge the window is the
+// row's last two bytes). Two bytes whatever the run: no branch to foresee.
 template <typename Dots>
-struct Gather {
-  Dots d;
-  int offset = 0;
-  uint8_t once = 0, all = 0;
+[[gnu::always_inline]] inline void short_run(const Dots& d, int row, int x, int n) {
+  const int first = std::min(x >> 3, kRowBytes - 2);
+  const uint32_t bits = (0xFFFFFFFFu << (32 - n)) >> (x - first * 8);
+  d.at(row + first, static_cast<uint8_t>(bits >> 24));
+  d.at(row + first + 1, static_cast<uint8_t>(bits >> 16));
+}
 
-  [[gnu::always_inline]] void put(int at, uint8_t mask) {
-    if (at != offset) {
-      flush();
-      offset = at;
-    }
-    once ^= mask;
-    all |= mask;
+// The n dots (n >= 1) from dot x of the row whose first byte is at `row`:
+// the end bytes masked, the bytes between whole.
+template <typename Dots>
+inline void long_run(const Dots& d, int row, int x, int n) {
+  const int end = x + n - 1;
+  const int first = x >> 3, last = end >> 3;
+  const auto head = static_cast<uint8_t>(0xFFu >> (x & 7));
+  const auto tail = static_cast<uint8_t>(0xFF00u >> ((end & 7) + 1));
+  if (first == last) return d.at(row + first, static_cast<uint8_t>(head & tail));
+  d.at(row + first, head);
+  for (int b = first + 1; b < last; ++b) d.at(row + b, 0xFF);
+  d.at(row + last, tail);
+}
+
+// A flat line between two dots of the screen (dx > dy > 0, x1 < x2), a run
+// of dots a row: the first row holds e/dy + 1 of them with e = dx/2, every
+// later one q or q + 1 (q = dx/dy), the same dots as the walk a dot at a
+// time takes. `run` draws one of them.
+template <typename Run>
+[[gnu::always_inline]] inline void flat_runs(Run&& run, int x1, int y1, int y2, int dx, int dy) {
+  const int step = y2 > y1 ? kRowBytes : -kRowBytes;
+  const int q = dx / dy, q_dy = q * dy;
+  int row = y1 * kRowBytes, x = x1, left = dx + 1;
+  int e = dx / 2;
+  int n = e / dy + 1;
+  e += dx - n * dy;
+  for (;;) {
+    if (n >= left) return run(row, x, left);
+    run(row, x, n);
+    x += n;
+    left -= n;
+    row += step;
+    n = q + (e >= q_dy ? 1 : 0);
+    e += dx - n * dy;
   }
-  [[gnu::always_inline]] void flush() {
-    if (all) d.gathered(offset, once, all);
-    once = all = 0;
-  }
-};
+}
 
 // draw_line between two dots of the screen, dx = |x2 - x1| and dy the same.
 template <typename Dots>
@@ -254,25 +279,11 @@ void walk_line_on_screen(const Dots& dots, int x1, int y1, int x2, int y2, int d
       std::swap(x1, x2);
       std::swap(y1, y2);
     }
-    const int step = y2 > y1 ? kRowBytes : -kRowBytes;
-    int offset = y1 * kRowBytes + (x1 >> 3);
-    unsigned mask = 0x80u >> (x1 & 7);
-    int e = dx / 2;
-    Gather<Dots> g{d, offset};
-    for (int n = dx; n >= 0; --n) {
-      g.put(offset, static_cast<uint8_t>(mask));
-      mask >>= 1;
-      if (mask == 0) {
-        mask = 0x80u;
-        ++offset;
-      }
-      e -= dy;
-      if (e < 0) {
-        e += dx;
-        offset += step;
-      }
-    }
-    g.flush();
+    // Rows of up to nine dots fit the two-byte window of short_run.
+    if (dx / dy <= 8)
+      flat_runs([&d](int row, int x, int n) { short_run(d, row, x, n); }, x1, y1, y2, dx, dy);
+    else
+      flat_runs([&d](int row, int x, int n) { long_run(d, row, x, n); }, x1, y1, y2, dx, dy);
   } else {
     if (y1 > y2) {
       std::swap(x1, x2);
@@ -286,10 +297,11 @@ void walk_line_on_screen(const Dots& dots, int x1, int y1, int x2, int y2, int d
       d.at(row + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
       row += kRowBytes;
       e -= dx;
-      if (e < 0) {
-        e += dy;
-        x += s;
-      }
+      // The step across without a branch: where it falls follows the slope,
+      // which no predictor foresees.
+      const int back = e >> 31;  // -1 when e < 0
+      e += dy & back;
+      x += s & back;
     }
   }
 }
@@ -352,25 +364,18 @@ void draw_line(const Dots& d, int x1, int y1, int x2, int y2) {
 // Circles by eight-way symmetry. The axis points (first octant step) and the
 // diagonal points (where x meets y) are drawn twice, so the XOR circle leaves
 // them as they were.
-template <typename Dots, bool kOnScreen>
-void walk_circle(const Dots& dots, int cx, int cy, int r) {
-  const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
-  const auto put = [d](int x, int y) {
-    if constexpr (kOnScreen)
-      d.at(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
-    else
-      d.dot(x, y);
-  };
+template <typename Dots>
+void walk_circle(const Dots& d, int cx, int cy, int r) {
   int x = r, y = 0, e = r;
   while (x >= y) {
-    put(cx + x, cy + y);
-    put(cx + x, cy - y);
-    put(cx - x, cy + y);
-    put(cx - x, cy - y);
-    put(cx + y, cy + x);
-    put(cx + y, cy - x);
-    put(cx - y, cy + x);
-    put(cx - y, cy - x);
+    d.dot(cx + x, cy + y);
+    d.dot(cx + x, cy - y);
+    d.dot(cx - x, cy + y);
+    d.dot(cx - x, cy - y);
+    d.dot(cx + y, cy + x);
+    d.dot(cx + y, cy - x);
+    d.dot(cx - y, cy + x);
+    d.dot(cx - y, cy - x);
     e -= y + y + 1;
     if (e < 0) {
       e += x + x - 2;
@@ -380,11 +385,107 @@ void walk_circle(const Dots& dots, int cx, int cy, int r) {
   }
 }
 
+// The same dots, the four octants that run across the rows (the dots
+// (cx ± y, cy ± x)) drawn as a run of a row for each x, the other four a dot
+// at a time. Every dot is drawn as often as above, so XOR leaves the same
+// planes.
+template <typename Dots, bool kOnScreen>
+void walk_circle_runs(const Dots& dots, int cx, int cy, int r) {
+  using plot_detail::kRowBytes;
+  const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
+  const auto at = [d](int x, int y) [[gnu::always_inline]] {
+    d.at(y * kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+  };
+  // The dots from xa to xb (xa <= xb) of row y.
+  const auto run = [d](int y, int xa, int xb) [[gnu::always_inline]] {
+    if constexpr (!kOnScreen) {
+      if (static_cast<unsigned>(y) >= static_cast<unsigned>(kScreenH)) return;
+      xa = std::max(xa, 0);
+      xb = std::min(xb, kScreenW - 1);
+      if (xa > xb) return;
+    }
+    const int n = xb - xa + 1;
+    if (n <= 9)
+      plot_detail::short_run(d, y * kRowBytes, xa, n);
+    else
+      plot_detail::long_run(d, y * kRowBytes, xa, n);
+  };
+  // The dots (cx ± y, cy ± x) for y from ya to yb.
+  const auto runs = [&run, cx, cy](int x, int ya, int yb) [[gnu::always_inline]] {
+    run(cy - x, cx + ya, cx + yb);
+    run(cy - x, cx - yb, cx - ya);
+    run(cy + x, cx + ya, cx + yb);
+    run(cy + x, cx - yb, cx - ya);
+  };
+  const auto on = [](int v, int size) { return static_cast<unsigned>(v) < static_cast<unsigned>(size); };
+  int x = r, y = 0, e = r, ya = 0;
+  while (x >= y) {
+    if constexpr (kOnScreen) {
+      at(cx + x, cy + y);
+      at(cx + x, cy - y);
+      at(cx - x, cy + y);
+      at(cx - x, cy - y);
+    } else {
+      // The rows and columns of the four dots tested once: along the walk
+      // they come on and go off the screen in long stretches.
+      const bool below = on(cy + y, kScreenH), above = on(cy - y, kScreenH);
+      const bool right = on(cx + x, kScreenW), left = on(cx - x, kScreenW);
+      if ((below || above) && (right || left)) {
+        if (below && right) at(cx + x, cy + y);
+        if (above && right) at(cx + x, cy - y);
+        if (below && left) at(cx - x, cy + y);
+        if (above && left) at(cx - x, cy - y);
+      }
+    }
+    e -= y + y + 1;
+    if (e < 0) {
+      e += x + x - 2;
+      runs(x, ya, y);
+      ya = y + 1;
+      --x;
+    }
+    ++y;
+  }
+  if (ya < y) runs(x, ya, y - 1);
+}
+
 template <typename Dots>
 void draw_circle(const Dots& d, int cx, int cy, int r) {
   if constexpr (Dots::kByOffset) {
     // A circle wholly on the screen needs no test for each dot.
-    if (r >= 0 && on_screen(cx - r, cy - r) && on_screen(cx + r, cy + r)) return walk_circle<Dots, true>(d, cx, cy, r);
+    if (r >= 0 && on_screen(cx - r, cy - r) && on_screen(cx + r, cy + r)) return walk_circle_runs<Dots, true>(d, cx, cy, r);
+    return walk_circle_runs<Dots, false>(d, cx, cy, r);
   }
-  walk_circle<Dots, false>(d, cx, cy, r);
+  walk_circle(d, cx, cy, r);
+}
+
+// The outline of the rectangle with corners (x1, y1) and (x2, y2): the four
+// lines corner to corner, so each corner is drawn twice. Drawn a byte at a
+// time, the two rows go first, then the two columns together, row by row,
+// so that the right column's byte of a row and the left one's of the next,
+// side by side in memory, are fetched once: the same dots, as often.
+template <typename Dots>
+void draw_outline(const Dots& dots, int x1, int y1, int x2, int y2) {
+  if (!Dots::kByOffset || x1 == x2 || y1 == y2) {
+    draw_line(dots, x1, y1, x1, y2);
+    draw_line(dots, x1, y2, x2, y2);
+    draw_line(dots, x2, y2, x2, y1);
+    draw_line(dots, x2, y1, x1, y1);
+    return;
+  }
+  if constexpr (Dots::kByOffset) {
+    using plot_detail::kRowBytes;
+    const Dots d = dots;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    d.row(y1, x1, x2);
+    d.row(y2, x1, x2);
+    const int top = std::max(y1, 0), bottom = std::min(y2, kScreenH - 1);
+    const bool left = x1 >= 0 && x1 < kScreenW, right = x2 >= 0 && x2 < kScreenW;
+    const auto left_mask = static_cast<uint8_t>(0x80u >> (x1 & 7)), right_mask = static_cast<uint8_t>(0x80u >> (x2 & 7));
+    for (int y = top; y <= bottom; ++y) {
+      if (left) d.at(y * kRowBytes + (x1 >> 3), left_mask);
+      if (right) d.at(y * kRowBytes + (x2 >> 3), right_mask);
+    }
+  }
 }

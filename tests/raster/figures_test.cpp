@@ -301,12 +301,20 @@ TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
     v.insert(v.end(), flips, flips + all);
     return v;
   };
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 1800; ++i) {
     const int kind = i % 3;
+    // A third of the figures cross the edges; the others lie on the screen,
+    // where the walks take whole rows of dots at a time: lines of every
+    // slope, short ones and ones that end at the screen's last byte, and
+    // circles of every size that fits.
+    const int where = (i / 3) % 3;
     int a = next(-40, 680), b = next(-40, 440), c = next(-40, 680), d = next(-40, 440);
+    if (where == 1) a = next(0, 639), b = next(0, 399), c = next(0, 639), d = next(0, 399);
+    if (where == 2) a = next(0, 639), b = next(0, 399), c = std::clamp(a + next(-20, 20), 0, 639), d = std::clamp(b + next(-12, 12), 0, 399);
     if (i % 7 == 0) d = b;  // level
     if (i % 11 == 0) c = a;  // upright
-    if (kind == 2) c = next(-5, 450);  // a radius
+    if (i % 13 == 0 && where != 0) c = 639 - next(0, 9);  // ending in the last byte of a row
+    if (kind == 2) c = where == 0 ? next(-5, 450) : std::min({next(0, 199), a, b, 639 - a, 399 - b});  // a radius
     const auto colour = static_cast<ColourIndex>(next(0, 15));
     const bool xor_mode = i % 2;
     SCOPED_TRACE(testing::Message() << "kind " << kind << " " << a << "," << b << " " << c << "," << d << " colour "
