@@ -364,18 +364,25 @@ void draw_line(const Dots& d, int x1, int y1, int x2, int y2) {
 // Circles by eight-way symmetry. The axis points (first octant step) and the
 // diagonal points (where x meets y) are drawn twice, so the XOR circle leaves
 // them as they were.
-template <typename Dots>
-void walk_circle(const Dots& d, int cx, int cy, int r) {
+template <typename Dots, bool kOnScreen>
+void walk_circle(const Dots& dots, int cx, int cy, int r) {
+  const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
+  const auto put = [d](int x, int y) {
+    if constexpr (kOnScreen)
+      d.at(y * plot_detail::kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
+    else
+      d.dot(x, y);
+  };
   int x = r, y = 0, e = r;
   while (x >= y) {
-    d.dot(cx + x, cy + y);
-    d.dot(cx + x, cy - y);
-    d.dot(cx - x, cy + y);
-    d.dot(cx - x, cy - y);
-    d.dot(cx + y, cy + x);
-    d.dot(cx + y, cy - x);
-    d.dot(cx - y, cy + x);
-    d.dot(cx - y, cy - x);
+    put(cx + x, cy + y);
+    put(cx + x, cy - y);
+    put(cx - x, cy + y);
+    put(cx - x, cy - y);
+    put(cx + y, cy + x);
+    put(cx + y, cy - x);
+    put(cx - y, cy + x);
+    put(cx - y, cy - x);
     e -= y + y + 1;
     if (e < 0) {
       e += x + x - 2;
@@ -383,80 +390,15 @@ void walk_circle(const Dots& d, int cx, int cy, int r) {
     }
     ++y;
   }
-}
-
-// The same dots, the four octants that run across the rows (the dots
-// (cx ± y, cy ± x)) drawn as a run of a row for each x, the other four a dot
-// at a time. Every dot is drawn as often as above, so XOR leaves the same
-// planes.
-template <typename Dots, bool kOnScreen>
-void walk_circle_runs(const Dots& dots, int cx, int cy, int r) {
-  using plot_detail::kRowBytes;
-  const Dots d = dots;  // a copy of its own, kept in registers whatever the stores alias
-  const auto at = [d](int x, int y) [[gnu::always_inline]] {
-    d.at(y * kRowBytes + (x >> 3), static_cast<uint8_t>(0x80u >> (x & 7)));
-  };
-  // The dots from xa to xb (xa <= xb) of row y.
-  const auto run = [d](int y, int xa, int xb) [[gnu::always_inline]] {
-    if constexpr (!kOnScreen) {
-      if (static_cast<unsigned>(y) >= static_cast<unsigned>(kScreenH)) return;
-      xa = std::max(xa, 0);
-      xb = std::min(xb, kScreenW - 1);
-      if (xa > xb) return;
-    }
-    const int n = xb - xa + 1;
-    if (n <= 9)
-      plot_detail::short_run(d, y * kRowBytes, xa, n);
-    else
-      plot_detail::long_run(d, y * kRowBytes, xa, n);
-  };
-  // The dots (cx ± y, cy ± x) for y from ya to yb.
-  const auto runs = [&run, cx, cy](int x, int ya, int yb) [[gnu::always_inline]] {
-    run(cy - x, cx + ya, cx + yb);
-    run(cy - x, cx - yb, cx - ya);
-    run(cy + x, cx + ya, cx + yb);
-    run(cy + x, cx - yb, cx - ya);
-  };
-  const auto on = [](int v, int size) { return static_cast<unsigned>(v) < static_cast<unsigned>(size); };
-  int x = r, y = 0, e = r, ya = 0;
-  while (x >= y) {
-    if constexpr (kOnScreen) {
-      at(cx + x, cy + y);
-      at(cx + x, cy - y);
-      at(cx - x, cy + y);
-      at(cx - x, cy - y);
-    } else {
-      // The rows and columns of the four dots tested once: along the walk
-      // they come on and go off the screen in long stretches.
-      const bool below = on(cy + y, kScreenH), above = on(cy - y, kScreenH);
-      const bool right = on(cx + x, kScreenW), left = on(cx - x, kScreenW);
-      if ((below || above) && (right || left)) {
-        if (below && right) at(cx + x, cy + y);
-        if (above && right) at(cx + x, cy - y);
-        if (below && left) at(cx - x, cy + y);
-        if (above && left) at(cx - x, cy - y);
-      }
-    }
-    e -= y + y + 1;
-    if (e < 0) {
-      e += x + x - 2;
-      runs(x, ya, y);
-      ya = y + 1;
-      --x;
-    }
-    ++y;
-  }
-  if (ya < y) runs(x, ya, y - 1);
 }
 
 template <typename Dots>
 void draw_circle(const Dots& d, int cx, int cy, int r) {
   if constexpr (Dots::kByOffset) {
     // A circle wholly on the screen needs no test for each dot.
-    if (r >= 0 && on_screen(cx - r, cy - r) && on_screen(cx + r, cy + r)) return walk_circle_runs<Dots, true>(d, cx, cy, r);
-    return walk_circle_runs<Dots, false>(d, cx, cy, r);
+    if (r >= 0 && on_screen(cx - r, cy - r) && on_screen(cx + r, cy + r)) return walk_circle<Dots, true>(d, cx, cy, r);
   }
-  walk_circle(d, cx, cy, r);
+  walk_circle<Dots, false>(d, cx, cy, r);
 }
 
 // The outline of the rectangle with corners (x1, y1) and (x2, y2): the four
