@@ -551,6 +551,14 @@ class WindowBackend : public Backend {
   // Whether a frame now would look different from the last one.
   bool changed(Machine& m, Clock::time_point now) { return damaged(m, now) != 0; }
 
+  // The earliest time of the next frame: a refresh interval after the last
+  // one, or half of it when the mouse cursor has moved: that is what the
+  // hand on the mouse waits to see, and a frame of a few changed tiles costs
+  // little.
+  Clock::time_point next_frame_at(const Machine& m) const {
+    return last_present_ + (cursor_now(m).looks_different(last_cursor_) ? interval_ / 2 : interval_);
+  }
+
   // Presents a frame if one is due and something has changed.
   void service(Machine& m) {
     if (!window_ || display_lost()) return;
@@ -560,11 +568,7 @@ class WindowBackend : public Backend {
       SDL_SetWindowTitle(window_, title_.c_str());
     }
     const Clock::time_point now = Clock::now();
-    // A move of the mouse cursor may show half a refresh interval after the
-    // last frame: it is what the hand on the mouse waits to see, and a frame
-    // of a few changed tiles costs little.
-    const Clock::duration since = now - last_present_;
-    if (since < interval_ && !(since >= interval_ / 2 && cursor_now(m).looks_different(last_cursor_))) return;
+    if (now < next_frame_at(m)) return;
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return;
     last_check_ = now;
@@ -704,10 +708,7 @@ class WindowBackend : public Backend {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
       return static_cast<int>(std::clamp<long long>(ms, 1, kIdleLookMs));
     };
-    // A move of the mouse cursor shows half an interval after the last
-    // frame (service).
-    if (cursor_now(m).looks_different(last_cursor_)) return until(last_present_ + interval_ / 2);
-    if (dirty_ || changed(m, now)) return until(last_present_ + interval_);
+    if (dirty_ || changed(m, now)) return until(next_frame_at(m));
     if (anything_blinks(m)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
       return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
