@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_paths.h"
+#include "bench/medians.h"
 
 extern char** environ;
 
@@ -58,11 +59,6 @@ double time_run(const std::vector<std::string>& args, std::vector<std::string>& 
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return ms_since(t0);
-}
-
-double median(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
 }
 
 }  // namespace

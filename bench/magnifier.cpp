@@ -4,7 +4,6 @@
 // busy picture, opening and closing in turn, and the median of many runs is
 // printed next to the target. Compared with: the restore made dot by dot,
 // one set_pixel per dot of the square.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +15,8 @@
 
 #include "raster/marks_journal.h"
 #include "pc98/bios.h"
-#include "pc98/machine.h"
+#include "bench/headless_machine.h"
+#include "bench/medians.h"
 #include "screen/graphics.h"
 #include "tools/magnifier.h"
 
@@ -28,11 +28,6 @@ double microseconds(const std::function<void()>& op) {
   const auto t0 = Clock::now();
   op();
   return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void report(const char* what, double us, double target) {
@@ -60,11 +55,7 @@ void restore_dot_by_dot(int16_t px, int16_t py) {
 }  // namespace
 
 int main() {
-  pc98::BootOptions options;
-  options.screen_path = "-";
-  options.use_script_text = true;
-  options.hook_stdio = false;
-  pc98::Machine::boot(options);
+  boot_headless_machine();
   busy_picture();
 
   constexpr int kRuns = 301;

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "imageproc/outline.h"
-#include "pc98/machine.h"
+#include "bench/headless_machine.h"
+#include "bench/medians.h"
 #include "screen/graphics.h"
 #include "tests/imageproc/outline_walk.h"
 
@@ -33,18 +34,13 @@ double median_ms(void (*filter)(), const std::vector<uint8_t>& picture, std::vec
     t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   result.assign(planes, planes + kPlanesBytes);
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  return median(t);
 }
 
 }  // namespace
 
 int main() {
-  pc98::BootOptions options;
-  options.screen_path = "-";
-  options.use_script_text = true;  // headless, nothing to read
-  options.hook_stdio = false;
-  pc98::Machine::boot(options);
+  boot_headless_machine();
 
   std::mt19937 rng(2024);
   std::vector<uint8_t> picture(kPlanesBytes);

@@ -6,13 +6,13 @@
 //
 // Usage: bench_pixels [batches]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
-#include "pc98/machine.h"
+#include "bench/headless_machine.h"
+#include "bench/medians.h"
 #include "raster/figures.h"
 #include "raster/plot.h"
 
@@ -35,19 +35,6 @@ struct Figure {
   int a, b, c, d;
 };
 
-template <typename F>
-double median_us(int batches, F&& op) {
-  op();  // warm the caches and the plane pointers
-  std::vector<double> t;
-  for (int i = 0; i < batches; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    op();
-    t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 void report(const char* what, double ours, double dot_by_dot, const char* unit, double target) {
   std::printf("%-34s %8.2f %s  (dot by dot through a pointer: %8.2f %s, ratio %.2f; target under %.0f %s: %s)\n",
               what, ours, unit, dot_by_dot, unit, ours / dot_by_dot, target, unit, ours < target ? "met" : "MISSED");
@@ -57,11 +44,7 @@ void report(const char* what, double ours, double dot_by_dot, const char* unit, 
 
 int main(int argc, char** argv) {
   const int batches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
-  pc98::BootOptions options;
-  options.screen_path = "-";
-  options.use_script_text = true;  // headless, nothing to read
-  options.hook_stdio = false;
-  pc98::Machine::boot(options);
+  boot_headless_machine();
 
   // Lines between random points of the screen and circles of random radius
   // about random centres, some of them crossing the edges.
@@ -92,32 +75,32 @@ int main(int argc, char** argv) {
   std::printf("%d random lines (%ld dots) and %d random circles (%ld dots), median of %d batches:\n",
               int(lines.size()), line_dots, int(circles.size()), circle_dots, batches);
   report("set_pixel in lines (line_set)",
-         median_us(batches, lines_with([&](const Figure& f) { line_set(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 15); })) *
+         median_us(batches, 1, lines_with([&](const Figure& f) { line_set(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 15); })) *
              to_ns_line,
-         median_us(batches, lines_with([](const Figure& f) { draw_line(DotByDot{set_pixel, 15}, f.a, f.b, f.c, f.d); })) *
+         median_us(batches, 1, lines_with([](const Figure& f) { draw_line(DotByDot{set_pixel, 15}, f.a, f.b, f.c, f.d); })) *
              to_ns_line,
          "ns a dot", 3);
   report("xor_pixel in lines (line_xor)",
-         median_us(batches, lines_with([&](const Figure& f) { line_xor(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 6); })) *
+         median_us(batches, 1, lines_with([&](const Figure& f) { line_xor(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 6); })) *
              to_ns_line,
-         median_us(batches, lines_with([](const Figure& f) { draw_line(DotByDot{xor_pixel, 6}, f.a, f.b, f.c, f.d); })) *
+         median_us(batches, 1, lines_with([](const Figure& f) { draw_line(DotByDot{xor_pixel, 6}, f.a, f.b, f.c, f.d); })) *
              to_ns_line,
          "ns a dot", 3);
   report("set_pixel in circles (circle_set)",
-         median_us(batches, circles_with([&](const Figure& f) { circle_set(i16(f.a), i16(f.b), i16(f.c), 15); })) *
+         median_us(batches, 1, circles_with([&](const Figure& f) { circle_set(i16(f.a), i16(f.b), i16(f.c), 15); })) *
              to_ns_circle,
-         median_us(batches, circles_with([](const Figure& f) { draw_circle(DotByDot{set_pixel, 15}, f.a, f.b, f.c); })) *
+         median_us(batches, 1, circles_with([](const Figure& f) { draw_circle(DotByDot{set_pixel, 15}, f.a, f.b, f.c); })) *
              to_ns_circle,
          "ns a dot", 3);
   report("xor_pixel in circles (circle_xor)",
-         median_us(batches, circles_with([&](const Figure& f) { circle_xor(i16(f.a), i16(f.b), i16(f.c), 6); })) *
+         median_us(batches, 1, circles_with([&](const Figure& f) { circle_xor(i16(f.a), i16(f.b), i16(f.c), 6); })) *
              to_ns_circle,
-         median_us(batches, circles_with([](const Figure& f) { draw_circle(DotByDot{xor_pixel, 6}, f.a, f.b, f.c); })) *
+         median_us(batches, 1, circles_with([](const Figure& f) { draw_circle(DotByDot{xor_pixel, 6}, f.a, f.b, f.c); })) *
              to_ns_circle,
          "ns a dot", 3);
   const DotByDot by_pointer{xor_pixel, 6};
-  report("rect_xor (0,0)-(639,399)", median_us(batches * 10, [] { rect_xor(0, 0, 639, 399, 6); }),
-         median_us(batches * 10,
+  report("rect_xor (0,0)-(639,399)", median_us(batches * 10, 1, [] { rect_xor(0, 0, 639, 399, 6); }),
+         median_us(batches * 10, 1,
                    [&] {
                      draw_line(by_pointer, 0, 0, 0, 399);
                      draw_line(by_pointer, 0, 399, 639, 399);

@@ -2,32 +2,18 @@
 // one grid overlay. Prints microseconds per operation, the median of several
 // batches, next to the targets, and the same figures drawn dot by dot with
 // the pixel operation called through a pointer, with the ratio.
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
-#include <algorithm>
 
 #include "raster/marks_journal.h"
 #include "pc98/conio.h"
-#include "pc98/machine.h"
+#include "bench/headless_machine.h"
+#include "bench/medians.h"
 #include "raster/figures.h"
 #include "raster/grid.h"
 #include "raster/plot.h"
 
 namespace {
-
-double median_microseconds(int batches, int per_batch, const std::function<void()>& op) {
-  std::vector<double> t;
-  for (int b = 0; b < batches; ++b) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < per_batch; ++i) op();
-    const auto t1 = std::chrono::steady_clock::now();
-    t.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / per_batch);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 
 void report(const char* what, double us, double target, double dot_by_dot) {
   std::printf("%-52s %9.2f us   (target < %.0f us: %s; dot by dot %.2f us, ratio %.2f)\n", what, us, target,
@@ -46,11 +32,7 @@ void band_poll(const Mark& band) {
 }  // namespace
 
 int main() {
-  pc98::BootOptions options;
-  options.screen_path = "-";  // a black screen in memory
-  options.use_script_text = true;
-  options.hook_stdio = false;  // the figures go to the real stdout
-  pc98::Machine::boot(options);
+  boot_headless_machine();
 
   const auto rect = [] { rect_xor(0, 0, 639, 399, 6); };
   const auto circle = [] { circle_xor(320, 200, 200, 6); };
@@ -63,7 +45,7 @@ int main() {
     draw_line(by_pointer, 639, 0, 0, 0);
   };
   const auto circle_dots = [&] { draw_circle(by_pointer, 320, 200, 200); };
-  const auto m = [](const std::function<void()>& op) { return median_microseconds(21, 500, op); };
+  const auto m = [](const std::function<void()>& op) { return median_us(21, 500, op); };
 
   // A band poll as the figure loop makes it (under the journal), against the
   // same poll with the figures drawn dot by dot and not journaled.
@@ -86,8 +68,8 @@ int main() {
   std::printf("  the journal's cost: rectangle twice %.2f us journaled against %.2f us plain (ratio %.2f),\n"
               "  circle twice %.2f us against %.2f us (ratio %.2f)\n",
               rect_flash, rect_twice, rect_flash / rect_twice, circle_flash, circle_twice, circle_flash / circle_twice);
-  const double grid = median_microseconds(21, 100, [] { draw_grid(10, 13); });
-  const double grid_plain = median_microseconds(21, 100, [] { grid_xor(10, 13); });
+  const double grid = median_us(21, 100, [] { draw_grid(10, 13); });
+  const double grid_plain = median_us(21, 100, [] { grid_xor(10, 13); });
   std::printf("%-52s %9.2f us   (target < 100 us: %s)\n", "draw_grid at spacing 10", grid, grid < 100 ? "met" : "MISSED");
   std::printf("  the journal's cost: %.2f us journaled against %.2f us plain (ratio %.2f)\n", grid, grid_plain,
               grid / grid_plain);

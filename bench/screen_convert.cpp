@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_paths.h"
+#include "bench/medians.h"
 
 extern char** environ;
 
@@ -56,11 +56,6 @@ bool finished_well(pid_t pid) {
 }
 
 bool run(const std::vector<std::string>& args, char** env) { return finished_well(start(args, -1, -1, env)); }
-
-double median(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 
 // The floor: the PNG decoded to one grey byte a dot by libpng, every dot a
 // mark (dark below half), the text written in one go.

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pc98/machine.h"
+#include "bench/headless_machine.h"
+#include "bench/medians.h"
 #include "screen/graphics.h"
 #include "sprite/reader_measure_screen.h"
 #include "sprite/sprite_data_screen.h"
@@ -23,11 +24,11 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 }
 
 double report(const char* what, std::vector<double> t, double target) {
-  std::sort(t.begin(), t.end());
-  const double median = t[t.size() / 2];
+  const double middle = median(t);
+  const auto [least, most] = std::minmax_element(t.begin(), t.end());
   std::printf("%-44s min %7.3f ms  median %7.3f ms  max %7.3f ms  (%zu runs; target %.0f ms: %s)\n", what,
-              t.front(), median, t.back(), t.size(), target, median < target ? "met" : "MISSED");
-  return median;
+              *least, middle, *most, t.size(), target, middle < target ? "met" : "MISSED");
+  return middle;
 }
 
 void random_picture() {
@@ -55,11 +56,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = dir_template;
 
-  pc98::BootOptions options;
-  options.screen_path = "-";
-  options.use_script_text = true;
-  options.hook_stdio = false;
-  pc98::Machine::boot(options);
+  boot_headless_machine();
   random_picture();
 
   // Writing: the bytes of the full screen in each transform, then on disk.

@@ -3,34 +3,16 @@
 // next to the same box written dot by dot with set_pixel, and one free-hand
 // piece across the screen with its coordinate line, next to its dots written
 // alone. Prints the median of several runs in microseconds and the ratio.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 #include "pc98/conio.h"
-#include "pc98/machine.h"
+#include "bench/headless_machine.h"
+#include "bench/medians.h"
 #include "raster/figures.h"
 
 namespace {
 
 constexpr int kRuns = 31;
-
-// The median over kRuns runs of the time of one op, each run timing `reps`
-// ops in a row.
-double median_us(int reps, const std::function<void()>& op) {
-  op();  // warm the caches and the plane pointers
-  std::vector<double> runs;
-  for (int r = 0; r < kRuns; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) op();
-    const auto t1 = std::chrono::steady_clock::now();
-    runs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / reps);
-  }
-  std::nth_element(runs.begin(), runs.begin() + kRuns / 2, runs.end());
-  return runs[kRuns / 2];
-}
 
 void dot_by_dot(ColourIndex colour) {
   for (int16_t y = 0; y < kScreenH; ++y)
@@ -45,22 +27,18 @@ void compare(const char* what, double us, double target, const char* alternative
 }  // namespace
 
 int main() {
-  pc98::BootOptions options;
-  options.screen_path = "-";  // a black screen in memory
-  options.use_script_text = true;
-  options.hook_stdio = false;  // the figures go to the real stdout
-  pc98::Machine::boot(options);
+  boot_headless_machine();
 
   // The finish of a filled box and of a box erase, corners already ordered.
-  compare("filled box finish, whole screen (rect_fill)", median_us(200, [] { rect_fill(0, 0, 639, 399, 15); }), 20,
-          "set_pixel on every dot", median_us(5, [] { dot_by_dot(15); }));
-  compare("box erase finish, whole screen (rect_fill)", median_us(200, [] { rect_fill(0, 0, 639, 399, 0); }), 20,
-          "set_pixel on every dot", median_us(5, [] { dot_by_dot(0); }));
+  compare("filled box finish, whole screen (rect_fill)", median_us(kRuns, 200, [] { rect_fill(0, 0, 639, 399, 15); }), 20,
+          "set_pixel on every dot", median_us(kRuns, 5, [] { dot_by_dot(15); }));
+  compare("box erase finish, whole screen (rect_fill)", median_us(kRuns, 200, [] { rect_fill(0, 0, 639, 399, 0); }), 20,
+          "set_pixel on every dot", median_us(kRuns, 5, [] { dot_by_dot(0); }));
 
   // A box whose edges fall inside plane bytes, so that every row has two
   // masked end bytes.
-  compare("filled box (1,1)-(638,398), masked ends", median_us(200, [] { rect_fill(1, 1, 638, 398, 15); }), 20,
-          "set_pixel on every dot of it", median_us(5, [] {
+  compare("filled box (1,1)-(638,398), masked ends", median_us(kRuns, 200, [] { rect_fill(1, 1, 638, 398, 15); }), 20,
+          "set_pixel on every dot of it", median_us(kRuns, 5, [] {
             for (int16_t y = 1; y <= 398; ++y)
               for (int16_t x = 1; x <= 638; ++x) set_pixel(x, y, 15);
           }));
@@ -75,7 +53,7 @@ int main() {
   const auto dots_alone = [] {
     for (int16_t x = 0; x < kScreenW; ++x) set_pixel(x, static_cast<int16_t>(x * 399 / 639), 15);
   };
-  compare("free-hand piece (0,0)-(639,399) and its text", median_us(500, piece), 50,
-          "its 640 dots by set_pixel alone", median_us(500, dots_alone));
+  compare("free-hand piece (0,0)-(639,399) and its text", median_us(kRuns, 500, piece), 50,
+          "its 640 dots by set_pixel alone", median_us(kRuns, 500, dots_alone));
   return 0;
 }
