@@ -20,13 +20,7 @@ struct GroupPoints {
 
 void plot_series(int columns, const char* name, int16_t left, int16_t right, int16_t top, int16_t bottom,
                  double x_max, double y_max) {
-  ChartArea area;
-  area.left = left;
-  area.right = right;
-  area.top = top;
-  area.bottom = bottom;
-  area.x_max = x_max;
-  area.y_max = y_max;
+  const ChartArea area{left, top, right, bottom, x_max, y_max};
   const int series = columns - 1;
   bool drawn_first = false;
   GroupPoints previous{}, current{};

@@ -19,16 +19,7 @@ class Scales : public ::testing::Test {
   void SetUp() override { fill_planes(0); }
 };
 
-ChartArea chart(double x_max, double y_max) {
-  ChartArea a;
-  a.left = kLeft;
-  a.top = kTop;
-  a.right = kRight;
-  a.bottom = kBottom;
-  a.x_max = x_max;
-  a.y_max = y_max;
-  return a;
-}
+ChartArea chart(double x_max, double y_max) { return {kLeft, kTop, kRight, kBottom, x_max, y_max}; }
 
 // The two "0" labels, the x end label, the three y ticks and the y labels,
 // which both charts share.
