@@ -240,19 +240,43 @@ TEST(ScreenFile, ASparseFileOnAFullDiskIsRefused) {
   std::memset(s.planes(), 0x55, kPlanesBytes);  // in memory: no fault
 }
 
+// How a child process ended: its wait status and what it wrote on stderr.
+struct ChildEnd {
+  bool ran = false;  // the pipe, the fork and the wait worked
+  int status = 0;
+  std::string err;
+};
+
+// Runs body in a child process with its stderr on a pipe; body ends the
+// child itself (with _exit, or by a signal).
+template <typename F>
+ChildEnd run_child(F body) {
+  ChildEnd end;
+  int err_pipe[2];
+  if (pipe(err_pipe) != 0) return end;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return end;
+  if (child == 0) {
+    dup2(err_pipe[1], STDERR_FILENO);
+    body();
+    _exit(23);
+  }
+  close(err_pipe[1]);
+  char buf[512];
+  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) end.err.append(buf, static_cast<size_t>(n));
+  close(err_pipe[0]);
+  end.ran = waitpid(child, &end.status, 0) == child;
+  return end;
+}
+
 // Another program cuts the file short while it is mapped: the next write
 // into the mapping ends the process with one line naming the file and
 // status 1, not with a bus error.
 TEST(ScreenFile, AFileCutShortWhileMappedEndsTheRunWithOneLine) {
   TempDir dir;
   const std::string path = dir.file("cut.pc98");
-  int err_pipe[2];
-  ASSERT_EQ(pipe(err_pipe), 0);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(err_pipe[1], STDERR_FILENO);
+  const ChildEnd end = run_child([&] {
     ScreenFile s;
     std::string error;
     if (!s.open(path, error)) _exit(20);
@@ -260,17 +284,11 @@ TEST(ScreenFile, AFileCutShortWhileMappedEndsTheRunWithOneLine) {
     if (truncate(path.c_str(), 0) != 0) _exit(21);
     s.planes()[kPlanesBytes - 1] = 1;  // past the end of the file now
     _exit(22);
-  }
-  close(err_pipe[1]);
-  std::string err;
-  char buf[512];
-  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
-  close(err_pipe[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(err, "pc98: screen file " + path +
+  });
+  ASSERT_TRUE(end.ran);
+  ASSERT_TRUE(WIFEXITED(end.status)) << "ended by signal " << WTERMSIG(end.status);
+  EXPECT_EQ(WEXITSTATUS(end.status), 1);
+  EXPECT_EQ(end.err, "pc98: screen file " + path +
                      ": it was cut short by another program while in use (or the disk is full); the run ends\n");
 }
 
@@ -282,13 +300,7 @@ TEST(ScreenFile, OtherBusErrorsAreLeftAlone) {
   ScreenFile s;
   std::string error;
   ASSERT_TRUE(s.open(dir.file("s.pc98"), error)) << error;
-  int err_pipe[2];
-  ASSERT_EQ(pipe(err_pipe), 0);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(err_pipe[1], STDERR_FILENO);
+  const ChildEnd end = run_child([&] {
     const struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     const std::string other = dir.file("other");
@@ -298,19 +310,13 @@ TEST(ScreenFile, OtherBusErrorsAreLeftAlone) {
     if (ftruncate(fd, 0) != 0) _exit(21);
     p[0] = 1;
     _exit(22);
-  }
-  close(err_pipe[1]);
-  std::string err;
-  char buf[512];
-  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
-  close(err_pipe[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(err.find("screen file"), std::string::npos) << err;
+  });
+  ASSERT_TRUE(end.ran);
+  EXPECT_EQ(end.err.find("screen file"), std::string::npos) << end.err;
 #if defined(__SANITIZE_ADDRESS__)
-  EXPECT_NE(err.find("BUS"), std::string::npos) << err;
+  EXPECT_NE(end.err.find("BUS"), std::string::npos) << end.err;
 #else
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << status;
+  EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGBUS) << end.status;
 #endif
 }
 
