@@ -6,8 +6,8 @@
 #include "pc98/conio.h"
 #include "ui/menu.h"
 #include "screen/console.h"
-#include "screen/graphics.h"
-#include "screen/picture_history.h"
+#include "raster/pixels.h"
+#include "screen/keep_picture.h"
 
 void clear_all_figures() {
   discard_type_ahead();

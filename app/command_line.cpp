@@ -9,8 +9,8 @@
 #include "app/setting_choices.h"
 #include "app/start_up.h"
 #include "imageproc/outline.h"
-#include "screen/graphics.h"
-#include "screen/picture_history.h"
+#include "raster/pixels.h"
+#include "screen/keep_picture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// The drawing and editing submenu. It keeps track of the grid overlay while
-// it is open and takes the grid off the screen when it is left.
+// The drawing and editing submenu. It owns the grid overlay while it is open,
+// and the grid goes off the screen when it is left.
 #include "app/menus.h"
 #include "ui/menu_loop.h"
 #include "ui/settings.h"
 #include "pc98/conio.h"
-#include "raster/grid.h"
+#include "screen/grid.h"
 #include "screen/console.h"
 #include "tools/tools.h"
 
@@ -27,8 +27,8 @@ const char* const kItems[] = {
 }  // namespace
 
 void draw_menu() {
-  int grid_shown = 0;  // the grid is drawn by XOR: drawing it again removes it
-  run_menu({kTitle, kItems, 1, "drawing menu"}, true, [&grid_shown](int entry) {
+  Grid grid;  // shown while the menu is open; off when it is left
+  run_menu({kTitle, kItems, 1, "drawing menu"}, true, [&grid](int entry) {
     // The tool's name on the window's status line while it runs.
     static const char* const kToolNames[] = {"", "free-hand curve", "straight line", "box frame", "filled box",
                                              "circle", "magnifier", "box erase"};
@@ -37,16 +37,12 @@ void draw_menu() {
       case 1: tool_freehand(); break;
       case 2: tool_line(); break;
       case 3: tool_box_frame(); break;
-      case 4: grid_shown = tool_box_fill(grid_shown); break;
+      case 4: tool_box_fill(grid); break;
       case 5: tool_circle(); break;
-      case 6: grid_shown = tool_magnifier(grid_shown); break;
-      case 7: grid_shown = tool_box_erase(grid_shown); break;
-      case 8:
-        draw_grid(settings.grid_spacing, kGridColour);
-        grid_shown = 1 - grid_shown;
-        break;
+      case 6: tool_magnifier(grid); break;
+      case 7: tool_box_erase(grid); break;
+      case 8: grid.toggle(settings.grid_spacing); break;
       default: break;
     }
   });
-  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
 }

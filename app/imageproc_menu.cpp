@@ -3,7 +3,7 @@
 #include "ui/menu_loop.h"
 #include "imageproc/outline.h"
 #include "screen/console.h"
-#include "screen/picture_history.h"
+#include "screen/keep_picture.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "app/cursor_shapes.h"
-#include "raster/marks_on_screen.h"
+#include "screen/marks_on_screen.h"
 #include "screen/console.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
+#include "screen/display.h"
 #include "ui/settings.h"
 
 void start_up() {

@@ -13,11 +13,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "raster/marks_journal.h"
+#include "marks/handle.h"
+#include "marks/square_file.h"
 #include "pc98/bios.h"
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "tools/magnifier.h"
 
 namespace {
@@ -86,10 +87,10 @@ int main() {
     marks_attach(std::string(dir) + "/screen.pc98");
     std::vector<double> keep;
     for (int run = 0; run < kRuns; ++run) {
-      keep.push_back(microseconds([&] {
-        square_on(450, 215, kPanelSide, saved_square);
-        square_off(450, 215, kPanelSide);
-      }));
+      // The handle keeps the square when it is made and restores it when it
+      // goes; the restore alone is taken off, to leave what keeping costs.
+      const double both = microseconds([&] { SquareHandle panel(450, 215, kPanelSide, saved_square); });
+      keep.push_back(both - microseconds([&] { panel_restore(450, 215); }));
     }
     marks_attach("");
     rmdir(dir);

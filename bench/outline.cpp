@@ -13,7 +13,7 @@
 #include "imageproc/outline.h"
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "tests/imageproc/outline_walk.h"
 
 namespace {

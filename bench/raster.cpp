@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "raster/marks_journal.h"
+#include "marks/journal.h"
 #include "pc98/conio.h"
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
 #include "raster/figures.h"
-#include "raster/grid.h"
+#include "screen/grid.h"
 #include "raster/plot.h"
 
 namespace {
@@ -68,9 +68,10 @@ int main() {
   std::printf("  the journal's cost: rectangle twice %.2f us journaled against %.2f us plain (ratio %.2f),\n"
               "  circle twice %.2f us against %.2f us (ratio %.2f)\n",
               rect_flash, rect_twice, rect_flash / rect_twice, circle_flash, circle_twice, circle_flash / circle_twice);
-  const double grid = median_us(21, 100, [] { draw_grid(10, 13); });
+  Grid shown;
+  const double grid = median_us(21, 100, [&] { shown.toggle(10); });
   const double grid_plain = median_us(21, 100, [] { grid_xor(10, 13); });
-  std::printf("%-52s %9.2f us   (target < 100 us: %s)\n", "draw_grid at spacing 10", grid, grid < 100 ? "met" : "MISSED");
+  std::printf("%-52s %9.2f us   (target < 100 us: %s)\n", "the grid shown or taken off, spacing 10", grid, grid < 100 ? "met" : "MISSED");
   std::printf("  the journal's cost: %.2f us journaled against %.2f us plain (ratio %.2f)\n", grid, grid_plain,
               grid / grid_plain);
   return 0;

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "sprite/reader_measure_screen.h"
 #include "sprite/sprite_data_screen.h"
 

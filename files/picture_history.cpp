@@ -1,4 +1,5 @@
 #include "files/picture_history.h"
+#include "files/write_all.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,31 +50,6 @@ std::string clean_what(const std::string& what) {
     s.resize(cut);
   }
   return s;
-}
-
-bool write_all(int fd, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool read_all(int fd, uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t r = read(fd, data, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    data += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
 }
 
 // Opens an entry file and checks that it is one; -1 when not.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "raster/figures.h"
-#include "raster/text.h"
+#include "screen/font_text.h"
 
 namespace {
 

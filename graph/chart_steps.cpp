@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "raster/marks_journal.h"
+#include "marks/handle.h"
 #include "pc98/conio.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "raster/figures.h"
-#include "screen/cleanup.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
 #include "ui/menu.h"
@@ -28,25 +27,7 @@ const char kAskTicks[] =
     "\x8f\x63\x81\x45\x89\xa1\x8d\xc0\x95\x57\x82\xcc\x96\xda\x90\xb7\x82\xe8\x92\x6c\x82\xf0\x95\x5c\x8e\xa6"
     "\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a";
 
-// The frame is a temporary mark while the chart is only being asked for: an
-// end of the run then takes it off the picture. Once the maxima are given
-// it stays, as the chart's own frame.
-ChartArea g_frame;
-
 Mark frame_mark(const ChartArea& a) { return rect_mark(a.left, a.top, a.right, a.bottom, 15); }
-
-void take_frame_off() { mark_off(frame_mark(g_frame)); }
-
-void frame_on(const ChartArea& a) {
-  g_frame = a;
-  mark_on(frame_mark(a));
-  cleanup_push(take_frame_off);
-}
-
-void frame_off(const ChartArea& a) {
-  cleanup_pop(take_frame_off);
-  mark_off(frame_mark(a));
-}
 
 // One maximum: asked again until the reply is a number that can serve as
 // the end of an axis. false at the end of the input.
@@ -78,7 +59,7 @@ bool ask_data_file(char (&name)[kReplyNameChars + 1]) {
   return false;
 }
 
-bool choose_chart_area(const char* instruction, const char* question, ChartArea* area) {
+bool choose_chart_area(const char* instruction, const char* question, ChartArea* area, MarkHandle& frame) {
   const BandFn band = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark(x1, y1, x2, y2, 6); };
   for (;;) {
     clear_text();
@@ -97,7 +78,7 @@ bool choose_chart_area(const char* instruction, const char* question, ChartArea*
     area->top = p.y1;
     area->right = p.x2;
     area->bottom = p.y2;
-    frame_on(*area);
+    frame = mark_on(frame_mark(*area));
 
     clear_text();
     attr_green();
@@ -107,19 +88,18 @@ bool choose_chart_area(const char* instruction, const char* question, ChartArea*
     const int key = getch();
     std::printf("\n");
     if (!confirm_no(key)) return true;
-    frame_off(*area);
+    frame.off();
     attr_normal();
     clear_text();
   }
 }
 
-bool ask_maxima(const char* name, ChartArea* area) {
+bool ask_maxima(const char* name, ChartArea* area, MarkHandle& frame) {
   if (ask_maximum(kAskXMax, name, &area->x_max) && ask_maximum(kAskYMax, name, &area->y_max)) {
-    cleanup_pop(take_frame_off);
-    mark_keep(frame_mark(*area));  // the chart's frame from here on
+    frame.keep();  // the chart's frame from here on
     return true;
   }
-  frame_off(*area);  // no chart comes: the frame goes
+  frame.off();  // no chart comes: the frame goes
   return false;
 }
 

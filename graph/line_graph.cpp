@@ -50,14 +50,15 @@ void graph_line() {
   mouse_set_shape(settings.cursor_shape);
   mouse_show(1);
   ChartArea area;
-  if (!choose_chart_area(kInstruction, kQuestion, &area)) {
+  MarkHandle frame;
+  if (!choose_chart_area(kInstruction, kQuestion, &area, frame)) {
     end_graph_tool();
     return;
   }
   clear_text();
   text_cursor_on();
   attr_normal();
-  if (!ask_maxima(name, &area)) {
+  if (!ask_maxima(name, &area, frame)) {
     end_graph_tool();
     return;
   }

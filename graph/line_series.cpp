@@ -4,7 +4,7 @@
 #include "graph/chart_steps.h"
 #include "graph/data_file.h"
 #include "raster/figures.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 namespace {
 

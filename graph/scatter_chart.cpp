@@ -7,7 +7,7 @@
 #include "graph/chart_steps.h"
 #include "graph/graph.h"
 #include "graph/scatter_passes.h"
-#include "raster/text.h"
+#include "screen/font_text.h"
 #include "screen/console.h"
 #include "ui/file_dialogue.h"
 #include "ui/tool_steps.h"
@@ -54,13 +54,14 @@ void graph_scatter() {
   text_cursor_off();
 
   ChartArea area;
-  if (!choose_chart_area(kInstruction, kQuestion, &area)) {
+  MarkHandle frame;
+  if (!choose_chart_area(kInstruction, kQuestion, &area, frame)) {
     end_graph_tool();
     return;
   }
   clear_text();
   attr_normal();
-  if (!ask_maxima(name, &area)) {
+  if (!ask_maxima(name, &area, frame)) {
     end_graph_tool();
     return;
   }

@@ -4,7 +4,7 @@
 
 #include "graph/chart_steps.h"
 #include "graph/data_file.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 bool scatter_dots(const char* name, const ChartArea& area) {
   return for_each_group(name, 2, [&](const double* v) {

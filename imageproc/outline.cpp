@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 namespace {
 

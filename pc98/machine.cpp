@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "pc98/bios.h"
 #include "pc98/end_signals.h"
@@ -87,6 +88,7 @@ void Machine::boot(const BootOptions& options) {
   m->lines_typed = 0;
   m->flip_log.fill(0);
   m->throw_when_used_up = options.throw_when_used_up;
+  m->when_used_up = options.when_used_up;
 
   std::string path = options.screen_path;
   if (path.empty()) path = default_screen_path();
@@ -233,6 +235,7 @@ std::string Machine::read_line() {
 }
 
 void Machine::input_used_up() {
+  if (when_used_up) std::exchange(when_used_up, nullptr)();
   if (throw_when_used_up) throw ScriptUsedUp();
   std::exit(kExitScriptUsedUp);
 }

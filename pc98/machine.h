@@ -38,6 +38,9 @@ struct BootOptions {
   bool use_script_text = false;
   std::string script_text;
   bool throw_when_used_up = false;  // for in-process tests
+  // Called when the script is used up, before the throw or the exit: an
+  // in-process test sees the screen as the run's end finds it.
+  std::function<void()> when_used_up;
   bool hook_stdio = true;           // hand stdout/stdin to the console
   bool catch_signals = true;        // SIGTERM, SIGHUP, SIGINT end the run at an input boundary
 };
@@ -64,6 +67,7 @@ class Machine {
   std::deque<std::string> typed_lines;  // whole lines typed (the script's "type")
   uint64_t lines_typed = 0;  // lines ever queued through type_line
   std::unique_ptr<Backend> backend;
+  std::function<void()> when_used_up;  // see BootOptions
   std::array<uint8_t, kPlanesBytes> flip_log{};
   bool throw_when_used_up = false;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 void line_set(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourIndex colour);
 void line_xor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ColourIndex colour);

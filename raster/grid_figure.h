@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 void grid_xor(int16_t spacing, ColourIndex colour);
 void dotted_hline(int16_t y, ColourIndex colour, int16_t step);

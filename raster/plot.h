@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 using PlotFn = void (*)(int16_t x, int16_t y, ColourIndex colour);
 

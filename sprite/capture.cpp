@@ -6,10 +6,10 @@
 
 #include "ui/menu.h"
 #include "pc98/conio.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "ui/tool_steps.h"
 #include "raster/figures.h"
-#include "screen/cleanup.h"
+#include "marks/handle.h"
 #include "screen/console.h"
 #include "sprite/transform_menu.h"
 
@@ -30,17 +30,11 @@ const char kQuestion[] =
 
 Mark region_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark(x1, y1, x2, y2, 6); }
 
-// The selection frame on the screen, for a run that ends while it is shown.
-FigurePoints g_frame;
-void take_frame_off() { mark_off(rect_mark(g_frame.x1, g_frame.y1, g_frame.x2, g_frame.y2, 6)); }
-
 void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   order_corners(x1, y1, x2, y2);
   // The frame flips only the red and green planes: the blue plane that the
   // writer reads stays as it is.
-  mark_on(rect_mark(x1, y1, x2, y2, 6));
-  g_frame = {x1, y1, x2, y2};
-  cleanup_push(take_frame_off);
+  MarkHandle frame = mark_on(rect_mark(x1, y1, x2, y2, 6));
 
   clear_text();
   attr_magenta();
@@ -53,15 +47,12 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
   if (confirm_yes(key)) {
     clear_text();
-    transform_menu(x1, y1, x2, y2);
+    transform_menu(frame, x1, y1, x2, y2);
     attr_normal();
   } else {
     clear_text();
   }
   std::fflush(stdout);
-
-  cleanup_pop(take_frame_off);
-  mark_off(rect_mark(x1, y1, x2, y2, 6));
 }
 
 }  // namespace

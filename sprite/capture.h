@@ -3,5 +3,8 @@
 
 #include <cstdint>
 
+#include "marks/handle.h"
+
 void figure_to_data();
-void erase_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Erases the ordered region under its selection frame, which stays shown.
+void erase_region(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t y2);

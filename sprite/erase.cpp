@@ -1,20 +1,20 @@
 // The erase item of the transform menu: the region goes black.
 #include <string>
 
-#include "raster/marks_journal.h"
+#include "marks/handle.h"
 #include "pc98/conio.h"
 #include "raster/figures.h"
 #include "screen/console.h"
 #include "sprite/capture.h"
 
-void erase_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void erase_region(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // The selection frame lies on the region's outline: it is taken off before
   // the region goes black and drawn again after, so that the journal of marks
-  // holds the truth at every moment and the caller's removal cancels out.
-  const Mark frame = rect_mark(x1, y1, x2, y2, 6);
-  mark_off(frame);
+  // holds the truth at every moment.
+  const Mark shown = frame.mark();
+  frame.off();
   rect_fill(x1, y1, x2, y2, 0);
   status_done(("erased " + std::to_string(x2 - x1 + 1) + "\xc3\x97" + std::to_string(y2 - y1 + 1)).c_str());
-  mark_on(frame);
+  frame = mark_on(shown);
   clear_text();
 }

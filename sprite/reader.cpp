@@ -8,11 +8,11 @@
 
 #include "files/input_file.h"
 #include "pc98/conio.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "raster/figures.h"
-#include "screen/cleanup.h"
+#include "marks/handle.h"
 #include "screen/console.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "screen/mouse.h"
 #include "sprite/reader_measure_screen.h"
 #include "ui/file_dialogue.h"
@@ -38,32 +38,9 @@ const char kPlaceHere[] =
     "\x82\xb3\x82\xa2\x81\x42";
 
 // The placement box: its right edge at x = 640 - w, its bottom edge at
-// y = 400 - h, drawn by XOR. While it is on the screen, a cleanup step takes
-// it off when the run ends.
-bool g_box_shown = false;
-int g_box_w = 0, g_box_h = 0;
-void take_box_off();
-
+// y = 400 - h, drawn by XOR.
 Mark box_mark(int w, int h) {
   return corner_mark(static_cast<int16_t>(kScreenW - w), static_cast<int16_t>(kScreenH - h), 6);
-}
-
-// The mark goes on before its cleanup step, and the step goes before the
-// mark comes off: an end of the run in between finds the journal of marks
-// holding the box and takes it off from there.
-void show_box(int w, int h) {
-  mark_on(box_mark(w, h));
-  g_box_shown = true;
-  g_box_w = w;
-  g_box_h = h;
-  cleanup_push(take_box_off);
-}
-
-void take_box_off() {
-  if (!g_box_shown) return;
-  g_box_shown = false;
-  cleanup_pop(take_box_off);
-  mark_off(box_mark(g_box_w, g_box_h));
 }
 
 void end_steps() {
@@ -111,19 +88,17 @@ void data_to_figure() {
 
   int16_t x = 0, y = 0;
   for (;;) {
-    show_box(w, h);
+    MarkHandle box = mark_on(box_mark(w, h));  // taken off the picture when it goes
     std::printf("%s\n", kPlaceHere);
     std::fflush(stdout);
     if (!pick_point(&x, &y)) {
-      take_box_off();  // the box is temporary: take it off the picture
+      box.off();
       end_steps();
       return;
     }
     if (x <= kScreenW - w && y <= kScreenH - h) break;
     clear_text();
-    take_box_off();
   }
-  take_box_off();
 
   f = open_input_file(name);
   if (f == nullptr) {

@@ -1,7 +1,7 @@
 // The reader's drawing pass onto the machine's own graphics planes. Kept
 // apart from the passes themselves, which zuteku-screen uses without the
 // machine.
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "sprite/reader_measure_screen.h"
 
 void draw_sprite(FILE* f, int16_t x, int16_t y) {

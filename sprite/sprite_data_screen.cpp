@@ -1,7 +1,7 @@
 // Sprite data read from the machine's own graphics planes. Kept apart from
 // the rest of the sprite data code, which zuteku-screen uses on a screen file
 // it maps itself, without the machine.
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "sprite/sprite_data_screen.h"
 
 std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,

@@ -37,7 +37,7 @@ const char* const kItems[] = {
 
 }  // namespace
 
-void transform_menu(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void transform_menu(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   menu_box(settings.menu_col, settings.menu_row, kTitle, kItems, 1);
   std::fflush(stdout);
   const int key = getch();
@@ -48,7 +48,7 @@ void transform_menu(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     case 4: write_sprite(x1, y1, x2, y2, flipped); break;
     case 5: write_sprite(x1, y1, x2, y2, rotated_cw); break;
     case 6: write_sprite(x1, y1, x2, y2, rotated_ccw); break;
-    case 7: erase_region(x1, y1, x2, y2); break;
+    case 7: erase_region(frame, x1, y1, x2, y2); break;
     default: clear_text(); break;  // ESC, Q and every other key cancel
   }
 }

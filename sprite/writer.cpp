@@ -1,4 +1,5 @@
 // The writer: asks for the file name and writes the region as sprite data.
+#include "files/whole_file.h"
 #include "sprite/writer.h"
 
 #include <cctype>

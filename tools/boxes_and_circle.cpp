@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "pc98/conio.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "raster/figures.h"
-#include "raster/grid.h"
+#include "screen/grid.h"
 #include "tools/tools.h"
 #include "ui/settings.h"
 #include "ui/tool_steps.h"
@@ -18,18 +18,14 @@ Mark box_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark
 // Every dot of the box, its outline included, written with colour. Writing
 // every dot would leave holes in the XOR grid, so a grid still on the screen
 // is taken off first, from the whole screen, and stays off.
-int box_tool(int grid_shown, ColourIndex colour) {
+void box_tool(Grid& grid, ColourIndex colour) {
   tool_entry_steps();
-  figure_loop(box_band, [&grid_shown, colour](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (grid_shown == 1) {
-      draw_grid(settings.grid_spacing, kGridColour);
-      grid_shown = 0;
-    }
+  figure_loop(box_band, [&grid, colour](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    grid.hide();
     order_corners(x1, y1, x2, y2);
     rect_fill(x1, y1, x2, y2, colour);
   });
   tool_exit_steps();
-  return grid_shown;
 }
 
 // The radius of the circle through (x2, y2) around (x1, y1): the square root
@@ -52,9 +48,9 @@ void tool_box_frame() {
   tool_exit_steps();
 }
 
-int tool_box_fill(int grid_shown) { return box_tool(grid_shown, kInkColour); }
+void tool_box_fill(Grid& grid) { box_tool(grid, kInkColour); }
 
-int tool_box_erase(int grid_shown) { return box_tool(grid_shown, kEraseColour); }
+void tool_box_erase(Grid& grid) { box_tool(grid, kEraseColour); }
 
 // The radius is taken only while the band follows the pointer: the finished
 // circle has the radius of the poll that saw the second press, wherever the

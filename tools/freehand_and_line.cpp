@@ -1,6 +1,6 @@
 // Free-hand curve and straight line.
 #include "pc98/conio.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/mouse.h"
 #include "tools/tools.h"

@@ -4,13 +4,14 @@
 #include "tools/magnifier.h"
 
 #include <array>
+#include <optional>
 #include <cstdio>
 
-#include "raster/marks_journal.h"
+#include "marks/handle.h"
+#include "marks/square_file.h"
 #include "pc98/conio.h"
 #include "raster/figures.h"
-#include "raster/grid.h"
-#include "screen/cleanup.h"
+#include "screen/grid.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
 #include "tools/tools.h"
@@ -51,30 +52,9 @@ constexpr std::array<char, 513> make_cross() {
 }
 constexpr std::array<char, 513> kCross = make_cross();
 
-// What the magnifier has on the screen for the time it runs, so that the end
-// of the run can take it off too.
-struct Marks {
-  bool frame = false;  // the area frame with the pointer at (sx, sy)
-  int16_t sx = 0, sy = 0;
-  bool panel = false;  // the panel at (px, py) over the saved square
-  int16_t px = 0, py = 0;
-};
-Marks marks;
-
 Mark frame_mark(int16_t sx, int16_t sy) {
   return rect_mark(static_cast<int16_t>(sx - kFrameReach), static_cast<int16_t>(sy - kFrameReach), sx, sy,
                    kFrameColour);
-}
-
-// The panel's square back from the saved bytes, then the frame off.
-void take_marks_off() {
-  const Marks shown = marks;
-  marks = Marks{};
-  if (shown.panel) {
-    panel_restore(shown.px, shown.py);
-    square_off(shown.px, shown.py, kPanelSide);
-  }
-  if (shown.frame) mark_off(frame_mark(shown.sx, shown.sy));
 }
 
 void show_coordinates(int16_t col, int16_t row, int x, int y) {
@@ -90,9 +70,9 @@ void print_instruction() {
 }
 
 // Until an area is confirmed: the frame follows the pointer, a left click
-// fixes it and asks. Returns the pointer at the confirmed click; the frame
-// stays on the screen.
-void choose_area(int16_t* sx, int16_t* sy) {
+// fixes it and asks. Returns the pointer at the confirmed click, and the
+// frame, which stays on the screen.
+MarkHandle choose_area(int16_t* sx, int16_t* sy) {
   int16_t x = 0, y = 0, left = 0, right = 0;
   for (;;) {
     mouse_read(&x, &y, &left, &right);
@@ -101,10 +81,7 @@ void choose_area(int16_t* sx, int16_t* sy) {
     if (left == 0) continue;
 
     mouse_read(&x, &y, &left, &right);
-    mark_on(frame_mark(x, y));
-    marks.frame = true;
-    marks.sx = x;
-    marks.sy = y;
+    MarkHandle frame = mark_on(frame_mark(x, y));
     gotoxy(1, 2);
     cprintf("%s", kQuestion);
     const int key = getch();
@@ -112,10 +89,9 @@ void choose_area(int16_t* sx, int16_t* sy) {
       clear_text();
       *sx = x;
       *sy = y;
-      return;
+      return frame;
     }
-    marks.frame = false;
-    mark_off(frame_mark(x, y));
+    frame.off();
     clear_text();
     print_instruction();
   }
@@ -194,29 +170,27 @@ void edit_dot(int16_t qx, int16_t qy, int16_t px, int16_t py, int16_t x0, int16_
   show_coordinates(px == 12 ? 1 : 70, py == 5 ? 24 : 1, x, y);
 }
 
-int tool_magnifier(int grid_shown) {
+void tool_magnifier(Grid& grid) {
   clear_text();
   print_instruction();
   mouse_set_colour(kCursorColour);
   mouse_set_shape(kCross.data());
   mouse_show(1);
-  cleanup_push(take_marks_off);
 
   int16_t sx = 0, sy = 0;
-  choose_area(&sx, &sy);
+  MarkHandle frame = choose_area(&sx, &sy);
 
   // Opening the panel. The grid would read as black dots and be cut by the
   // cells; it is off while the panel is open.
-  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
+  const int16_t grid_spacing = grid.spacing();
+  grid.hide();
   const int16_t x0 = static_cast<int16_t>(sx - kFrameReach);
   const int16_t y0 = static_cast<int16_t>(sy - kFrameReach);
   const int16_t px = panel_x(x0);
   const int16_t py = panel_y(y0);
   panel_save(px, py);
-  square_on(px, py, kPanelSide, saved_square);
-  marks.panel = true;
-  marks.px = px;
-  marks.py = py;
+  std::optional<SquareHandle> panel;
+  panel.emplace(px, py, kPanelSide, saved_square);
   panel_draw_grid(px, py);
   panel_show_area(px, py, x0, y0);
   mouse_set_range(static_cast<int16_t>(px + 1), static_cast<int16_t>(py + 1),
@@ -250,12 +224,11 @@ int tool_magnifier(int grid_shown) {
 
   // Closing: the square as it was in two colours, the frame off, the pointer
   // free again, and the grid back.
-  take_marks_off();
-  cleanup_pop(take_marks_off);
+  panel.reset();
+  frame.off();
   mouse_set_range(0, 0, kScreenW - 1, kScreenH - 1);
   clear_text();
   attr_normal();
   mouse_show(0);
-  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
-  return grid_shown;
+  if (grid_spacing != 0) grid.show(grid_spacing);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 inline constexpr int16_t kPanelSide = 181;  // dots of the panel square, lines included
 inline constexpr int16_t kCellPitch = 9;    // line to line

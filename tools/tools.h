@@ -3,7 +3,8 @@
 // (15) and part of the picture, their rubber bands are XOR marks in 6.
 #pragma once
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
+#include "screen/grid.h"
 
 inline constexpr ColourIndex kInkColour = 15;
 inline constexpr ColourIndex kEraseColour = 0;
@@ -12,10 +13,10 @@ inline constexpr ColourIndex kBandColour = 6;
 void tool_freehand();
 void tool_line();
 void tool_box_frame();
-// The filled box and the box erase take the drawing menu's grid flag (1 while
-// the grid is shown), take the grid off before their first finished figure
-// and hand the flag back.
-int tool_box_fill(int grid_shown);
+// The filled box and the box erase take the drawing menu's grid off before
+// their first finished figure; the magnifier takes it off while its panel is
+// open and puts it back after.
+void tool_box_fill(Grid& grid);
 void tool_circle();
-int tool_magnifier(int grid_shown);
-int tool_box_erase(int grid_shown);
+void tool_magnifier(Grid& grid);
+void tool_box_erase(Grid& grid);

@@ -1,4 +1,5 @@
 // PNG bytes collected in memory, then written as a whole file.
+#include "files/whole_file.h"
 #include "zuteku_screen/png_file.h"
 
 #include <cerrno>

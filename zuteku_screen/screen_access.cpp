@@ -6,11 +6,12 @@
 #include <string>
 
 #include "files/picture_history.h"
-#include "raster/marks_journal.h"
+#include "marks/journal.h"
+#include "marks/square_file.h"
 #include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "zuteku_screen/arguments.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/whole_file.h"
 #include "pc98/bios.h"
 #include "sprite/format/sprite_data.h"
 #include "zuteku_screen/arguments.h"

@@ -1,6 +1,6 @@
 // Sprite data as bytes: the one place that turns a screen region and a
 // transform into the text of a sprite data file, and that puts such a text
-// on disk. Shared by the interactive writer and by zuteku-screen; nothing
+// on disk (files/whole_file.h). Shared by the interactive writer and by zuteku-screen; nothing
 // here needs the machine.
 #pragma once
 
@@ -23,18 +23,6 @@ std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2
 // The macro name for a file name: the name up to its first '.', a..z made
 // upper case. Any leading directories are dropped first.
 std::string sprite_macro_name(const char* file_name);
-
-// Puts bytes into the file at path so that the file is either left as it
-// was or holds all of them: they go to a new file beside it (".NAME.XXXXXX"),
-// which is flushed to the disk and renamed over the old one. An existing
-// file keeps its permissions; a symbolic link keeps pointing at the file it
-// named, which is the one replaced; a file with several hard links is
-// written over in place from the finished copy, so that all its names keep
-// it. Only a regular file or a new name is written: a directory, a named
-// pipe, a device or a socket is refused at once. Copies left by a writer
-// that was killed are removed. Returns false when anything fails (nothing
-// is left behind then), with the reason in *reason when it is given.
-bool save_whole_file(const char* path, const std::string& bytes, std::string* reason = nullptr);
 
 // The transform named as in the code (as_is, inverted, ...); false for any
 // other text.

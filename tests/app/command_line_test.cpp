@@ -15,7 +15,7 @@
 #include "app_test_util.h"
 #include "pc98/sjis.h"
 #include "pc98/vram.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 namespace {
 

@@ -53,13 +53,18 @@ TEST(DrawMenu, GridToggledTwiceLeavesNoTrace) {
 TEST(DrawMenu, GridStaysOnWhileTheMenuIsOpen) {
   app_test::boot("key 8");
   settings.grid_spacing = 40;
+  // The screen when the menu waits for its next key.
+  std::vector<int> shown(640 * 400);
+  testing_support::when_script_used_up([&] {
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) shown[y * 640 + x] = colour(x, y);
+  });
   EXPECT_THROW(draw_menu(), pc98::ScriptUsedUp);
-  EXPECT_NE(planes(), std::vector<uint8_t>(planes().size(), 0));
   // The grid's colour on black is 13; it changes the blue plane while shown.
   int grid_dots = 0;
   for (int y = 0; y < 400; ++y) {
     for (int x = 0; x < 640; ++x) {
-      const int c = colour(x, y);
+      const int c = shown[y * 640 + x];
       EXPECT_TRUE(c == 0 || c == 13) << x << "," << y;
       if (c == 13) ++grid_dots;
     }

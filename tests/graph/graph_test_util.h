@@ -13,7 +13,7 @@
 
 #include "pc98/stdio_hooks.h"
 #include "raster/figures.h"
-#include "raster/text.h"
+#include "screen/font_text.h"
 #include "tests/raster/dots.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"

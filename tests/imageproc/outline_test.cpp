@@ -12,7 +12,7 @@
 #include "imageproc/outline.h"
 #include "pc98/bios.h"
 #include "pc98/planes.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "tests/imageproc/outline_walk.h"
 #include "tests/support/harness.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 namespace outline_reference {
 

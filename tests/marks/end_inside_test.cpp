@@ -1,7 +1,7 @@
-// The end of a run that comes at any instant, as a signal does: the run's
-// cleanup steps and then take_own_marks_off, from a handler that may have
-// interrupted a figure half drawn or the journal half written. Whatever the
-// instant, the picture must come out as it was and the journal empty.
+// The end of a run that comes at any instant, as a signal does:
+// take_own_marks_off from a handler that may have interrupted a figure half
+// drawn or the journal half written. Whatever the instant, the picture must
+// come out as it was and the journal empty.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -14,7 +14,7 @@
 #include <vector>
 #include <thread>
 
-#include "raster/marks_journal.h"
+#include "marks/handle.h"
 #include "pc98/vram.h"
 
 namespace {
@@ -23,14 +23,11 @@ constexpr int kFileBytes = pc98::kScreenFileBytes;
 
 uint8_t* g_shared = nullptr;  // a screen file's bytes, shared with the child
 uint8_t g_flips[pc98::kPlanesBytes];
-volatile sig_atomic_t g_grid_shown = 0, g_frame_shown = 0;
 const Mark kGrid = grid_mark(10, 13);
 const Mark kFrame = rect_mark(100, 50, 400, 300, 6);
 
-// What a run's cleanup steps do, then the last step of its end.
+// The last step of a run's end: the journal takes off whatever is on.
 void end_now(int) {
-  if (g_frame_shown) mark_off(kFrame);
-  if (g_grid_shown) mark_off(kGrid);
   take_own_marks_off();
   _exit(0);
 }
@@ -41,22 +38,18 @@ void end_now(int) {
   std::mt19937 rng(static_cast<unsigned>(getpid()));
   g_shared[kFileBytes] = 1;  // ready
   for (int round = 0;; ++round) {
-    // The steps in the program's order: the mark on, then its step; the
-    // step gone, then the mark off.
-    mark_on(kGrid);
-    g_grid_shown = 1;
+    // Marks held by handles, as the tools hold them, with bands between.
+    MarkHandle grid = mark_on(kGrid);
     for (int i = 0; i < 20; ++i) {
       mark_flash(rect_mark(static_cast<int16_t>(rng() % 640), static_cast<int16_t>(rng() % 400),
                            static_cast<int16_t>(rng() % 640), static_cast<int16_t>(rng() % 400), 6));
       mark_flash(circle_mark(320, 200, static_cast<int16_t>(rng() % 300), 6));
     }
-    mark_on(kFrame);
-    g_frame_shown = 1;
-    mark_flash(line_mark(0, 0, 639, 399, 6));
-    g_frame_shown = 0;
-    mark_off(kFrame);
-    g_grid_shown = 0;
-    mark_off(kGrid);
+    {
+      MarkHandle frame = mark_on(kFrame);
+      mark_flash(line_mark(0, 0, 639, 399, 6));
+    }
+    grid.off();
   }
 }
 

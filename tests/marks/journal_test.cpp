@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/marks_journal.h"
+#include "marks/handle.h"
 #include "pc98/vram.h"
 
 namespace {
@@ -140,8 +140,8 @@ TEST(JournalRecovery, AShownMarkAndAPlacementBoxComeOffTogether) {
   std::vector<uint8_t> picture(pc98::kPlanesBytes, 0x5A);
   std::memcpy(g_file.data(), picture.data(), picture.size());
   // Two marks of a run that then died: they are in its journal.
-  mark_on(grid_mark(10, 13));
-  mark_on(corner_mark(500, 300, 6));
+  MarkHandle grid = mark_on(grid_mark(10, 13));
+  MarkHandle box = mark_on(corner_mark(500, 300, 6));
   ASSERT_NE(std::memcmp(g_file.data(), picture.data(), picture.size()), 0);
   uint8_t* j = g_file.data() + pc98::kPlanesBytes + 64;
   put64(j, 4194303ull | 1ull << 22);  // the run is gone

@@ -10,7 +10,8 @@
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "pc98/planes.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
+#include "screen/display.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;

@@ -10,7 +10,7 @@
 
 #include "pc98/bios.h"
 #include "pc98/planes.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "sprite/reader_measure_screen.h"
 #include "tests/support/harness.h"
 

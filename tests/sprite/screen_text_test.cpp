@@ -13,7 +13,7 @@
 
 #include "pc98/machine.h"
 #include "screen/console.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "sprite/capture.h"
 #include "sprite/reader.h"
 #include "tests/raster/dots.h"
@@ -31,8 +31,16 @@ pc98::TextScreen& text() { return pc98::Machine::get().text; }
 // Boots on the script with the console as the program's start-up leaves it
 // (text cursor and function-key line off) and a picture of colour 1 dots
 // every third dot, runs fn until it returns or the script is used up.
-void run(const std::string& script, void (*fn)()) {
+// Returns the picture as fn left it, or as the end of the run found it when
+// the script was used up (the tool's marks still up).
+raster_test::ScreenImage run(const std::string& script, void (*fn)()) {
   boot_in_process(script);
+  raster_test::ScreenImage at_end;
+  bool ended = false;
+  testing_support::when_script_used_up([&] {
+    at_end = raster_test::snapshot();
+    ended = true;
+  });
   text_cursor_off();
   fkey_line_off();
   std::fflush(stdout);
@@ -43,6 +51,7 @@ void run(const std::string& script, void (*fn)()) {
   } catch (const pc98::ScriptUsedUp&) {
   }
   std::fflush(stdout);
+  return ended ? at_end : raster_test::snapshot();
 }
 
 std::vector<std::string> rows() {
@@ -129,8 +138,7 @@ TEST(CaptureScreen, FrameStaysWhileTheUserDecides) {
     SCOPED_TRACE(tail);
     run("", [] {});
     const raster_test::ScreenImage before = raster_test::snapshot();
-    run(kSelect + tail, figure_to_data);
-    const raster_test::ScreenImage during = raster_test::snapshot();
+    const raster_test::ScreenImage during = run(kSelect + tail, figure_to_data);
     EXPECT_EQ(raster_test::changed(before, during), frame_sides());
     for (auto [x, y] : frame_sides()) EXPECT_EQ(during.colour(x, y), before.colour(x, y) ^ 6);
   }
@@ -210,8 +218,7 @@ TEST(ReaderScreen, PlacementBoxLines) {
     SCOPED_TRACE(c.what);
     run("", [] {});
     const raster_test::ScreenImage before = raster_test::snapshot();
-    run(c.script, data_to_figure);
-    const raster_test::ScreenImage during = raster_test::snapshot();
+    const raster_test::ScreenImage during = run(c.script, data_to_figure);
     EXPECT_EQ(raster_test::changed(before, during), c.box);
     for (auto [x, y] : c.box) ASSERT_EQ(during.colour(x, y), before.colour(x, y) ^ 6) << x << "," << y;
   }

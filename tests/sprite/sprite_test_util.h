@@ -29,20 +29,6 @@ inline std::string capture(int ax, int ay, int bx, int by, const std::string& ke
   return select(ax, ay, bx, by) + "key y\nkey " + key + "\ntype " + name + "\n";
 }
 
-// The names in a directory, sorted, without . and ..
-inline std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Lines joined with CR LF, the last one ended too.
 inline std::string crlf(const std::vector<std::string>& lines) {
   std::string s;

@@ -2,6 +2,7 @@
 // or the machine booted inside the test process.
 #include "tests/support/harness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -279,6 +280,8 @@ void boot_in_process(const std::string& script) {
   pc98::set_console_muted(::testing::UnitTest::GetInstance()->current_test_info() == nullptr);
 }
 
+void when_script_used_up(std::function<void()> look) { pc98::Machine::get().when_used_up = std::move(look); }
+
 std::string text_row(int row) { return pc98::Machine::get().text.row_utf8(row); }
 
 std::string text_dump() { return pc98::Machine::get().text.dump_utf8(); }
@@ -329,6 +332,19 @@ RunResult run_zuteku_screen(const std::vector<std::string>& args, const ScreenIm
   o.screen = &screen;
   o.cwd = cwd;
   return run_program(o);
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace testing_support

@@ -75,6 +75,10 @@ RunResult run_zuteku_screen(const std::vector<std::string>& args, const ScreenIm
 // handed to the emulated console (console output is also copied to the real
 // stdout so that test messages stay visible).
 void boot_in_process(const std::string& script = "");
+// Runs look once, when the script of the machine booted in process is used
+// up: before the throw, with the program's stack (and its marks) still up,
+// as the end of a real run finds them.
+void when_script_used_up(std::function<void()> look);
 
 // The console copy that boot_in_process installs (the bytes as UTF-8 on the
 // real stdout), for a test that puts a copy of its own in front of it.
@@ -97,5 +101,7 @@ std::string find_program(const std::string& name);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// The names in a directory, sorted, without . and ..
+std::vector<std::string> files_in(const std::string& dir);
 
 }  // namespace testing_support

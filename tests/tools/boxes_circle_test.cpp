@@ -9,7 +9,7 @@
 #include "app/menus.h"
 #include "app/start_up.h"
 #include "raster/figures.h"
-#include "raster/grid.h"
+#include "screen/grid.h"
 #include "tests/tools/tools_test_util.h"
 #include "tools/tools.h"
 
@@ -30,16 +30,16 @@ enum class Box { frame, fill, erase };
 
 const char* name_of(Box b) { return b == Box::frame ? "box frame" : b == Box::fill ? "filled box" : "box erase"; }
 
-// The tool, with the grid flag it was given and the one it handed back.
-std::function<void()> box_tool(Box b, int grid_in = 0, int* grid_out = nullptr) {
+// The tool, given the drawing menu's grid (none shown when null).
+std::function<void()> box_tool(Box b, Grid* grid = nullptr) {
   return [=] {
-    int out = grid_in;
+    Grid none;
+    Grid& g = grid != nullptr ? *grid : none;
     switch (b) {
       case Box::frame: tool_box_frame(); break;
-      case Box::fill: out = tool_box_fill(grid_in); break;
-      case Box::erase: out = tool_box_erase(grid_in); break;
+      case Box::fill: tool_box_fill(g); break;
+      case Box::erase: tool_box_erase(g); break;
     }
-    if (grid_out) *grid_out = out;
   };
 }
 
@@ -88,12 +88,6 @@ TEST(Boxes, DraggingBeforeTheSecondReleaseMovesTheSecondCorner) {
   EXPECT_TRUE(r.after == drawn_over(r.before, [] { finished_box(Box::frame, 100, 100, 160, 170); }));
 }
 
-// A picture with the grid shown over it, and the same picture without it.
-void pattern_with_grid() {
-  fill_pattern();
-  draw_grid(20, kGridColour);
-}
-
 TEST(Boxes, FillAndEraseTakeTheGridOffAtTheirFirstFinishedFigure) {
   struct Case {
     const char* name;
@@ -116,13 +110,15 @@ TEST(Boxes, FillAndEraseTakeTheGridOffAtTheirFirstFinishedFigure) {
   for (Box b : {Box::fill, Box::erase}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << name_of(b) << ", " << c.name);
-      int grid_out = -1;
-      const ToolRun r = run_tool(c.script + kLeave, box_tool(b, c.grid_in, &grid_out),
-                             c.grid_in == 1 ? pattern_with_grid : fill_pattern);
+      Grid grid;
+      const ToolRun r = run_tool(c.script + kLeave, box_tool(b, &grid), [&] {
+        fill_pattern();
+        if (c.grid_in == 1) grid.show(20);
+      });
       EXPECT_TRUE(r.returned);
-      EXPECT_EQ(grid_out, c.grid_out);
+      EXPECT_EQ(grid.shown() ? 1 : 0, c.grid_out);
       const Planes expected = drawn_over(r.before, [&] {
-        if (c.grid_in == 1 && !c.grid_stays) draw_grid(20, kGridColour);
+        if (c.grid_in == 1 && !c.grid_stays) grid_xor(20, kGridColour);
         for (size_t i = 0; i + 3 < c.boxes.size(); i += 4)
           finished_box(b, c.boxes[i], c.boxes[i + 1], c.boxes[i + 2], c.boxes[i + 3]);
       });
@@ -174,27 +170,34 @@ TEST(Circle, RadiusShownUnderTheCoordinatesUntilTheNextBandPoll) {
 }
 
 // Through the drawing menu, on a black screen with the grid at spacing 20.
-void run_draw_menu(const std::string& script) {
+// Returns the picture as the menu left it, or as the end of the run found it
+// when the script was used up in the menu.
+Planes run_draw_menu(const std::string& script) {
   testing_support::boot_in_process(script);
   start_up();
   fill_planes(0);
+  Planes at_end;
+  bool ended = false;
+  testing_support::when_script_used_up([&] {
+    at_end = raster_test::snapshot();
+    ended = true;
+  });
   try {
     draw_menu();
   } catch (const pc98::ScriptUsedUp&) {
   }
+  return ended ? at_end : raster_test::snapshot();
 }
 
 TEST(ToolsInTheDrawMenu, AFilledBoxLeavesTheGridOffUntilTheNextToggle) {
   const std::string fill = "key 8\nkey 4\n" + figure(100, 100, 200, 150) + kLeave;
-  run_draw_menu(fill + "key 8\n");  // still in the menu: the toggle drew the grid again
-  const Planes shown = raster_test::snapshot();
+  const Planes shown = run_draw_menu(fill + "key 8\n");  // still in the menu: the toggle drew the grid again
   const Planes box = drawn_over(shown, [] {
     fill_planes(0);
     fill_dot_by_dot(100, 100, 200, 150, 15);
   });
-  EXPECT_TRUE(shown == drawn_over(box, [] { draw_grid(20, kGridColour); }));
-  run_draw_menu(fill + "key 8\nkey q\n");  // and the menu took it off as it closed
-  EXPECT_TRUE(raster_test::snapshot() == box);
+  EXPECT_TRUE(shown == drawn_over(box, [] { grid_xor(20, kGridColour); }));
+  EXPECT_TRUE(run_draw_menu(fill + "key 8\nkey q\n") == box);  // and the menu took it off as it closed
 }
 
 TEST(ToolsInTheDrawMenu, WhiteDrawnOverAGridDotTurnsIntoColour2AtTheNextToggle) {
@@ -204,8 +207,7 @@ TEST(ToolsInTheDrawMenu, WhiteDrawnOverAGridDotTurnsIntoColour2AtTheNextToggle) 
       {"1", "mouse 20 40\nmouse 20 40 left\nmouse 20 40\n"}, {"2", dot}, {"3", dot}, {"5", dot}};
   for (const auto& [key, script] : cases) {
     SCOPED_TRACE(testing::Message() << "key " << key);
-    run_draw_menu("key 8\nkey " + std::string(key) + "\n" + script + kLeave + "key 8\nkey q\n");
-    const Planes after = raster_test::snapshot();
+    const Planes after = run_draw_menu("key 8\nkey " + std::string(key) + "\n" + script + kLeave + "key 8\nkey q\n");
     EXPECT_EQ(after.colour(20, 40), 2);
     EXPECT_EQ(raster_test::lit(after), (raster_test::Dots{{20, 40}}));
   }

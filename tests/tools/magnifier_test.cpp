@@ -10,9 +10,9 @@
 
 #include "app/menus.h"
 #include "pc98/machine.h"
-#include "raster/grid.h"
-#include "screen/cleanup.h"
-#include "screen/graphics.h"
+#include "screen/grid.h"
+#include "marks/journal.h"
+#include "raster/pixels.h"
 #include "tests/raster/dots.h"
 #include "tests/support/harness.h"
 #include "tools/tools.h"
@@ -107,11 +107,37 @@ std::string text_at(int col, int row, size_t n) {
 
 const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse; }
 
-// Runs the tool until the script is used up with the panel still open; the
-// caller looks at it and then runs the end-of-run cleanup.
-void run_until_used_up(const std::string& script, int grid_shown = 0) {
+// A run that ends while the magnifier waits for input: the screen at that
+// instant, with the tool's marks up, and after the last step of the run's
+// end, the journal's, has taken them off. The tool's own handles then find
+// nothing left to do.
+struct EndedRun {
+  ScreenImage at_end, after_end;
+  std::string text;  // the text screen at the end
+};
+
+EndedRun end_in_magnifier(Grid& grid) {
+  EndedRun r;
+  testing_support::when_script_used_up([&r] {
+    r.at_end = snapshot();
+    r.text = testing_support::text_dump();
+    take_own_marks_off();
+    r.after_end = snapshot();
+  });
+  EXPECT_THROW(tool_magnifier(grid), pc98::ScriptUsedUp);
+  EXPECT_EQ(changed(r.after_end, snapshot()), Dots{}) << "the handles changed the picture after the end";
+  return r;
+}
+
+EndedRun end_in_magnifier() {
+  Grid grid;
+  return end_in_magnifier(grid);
+}
+
+// Boots with the script and runs the tool until it is used up.
+EndedRun run_until_used_up(const std::string& script) {
   boot_in_process(script);
-  EXPECT_THROW(tool_magnifier(grid_shown), pc98::ScriptUsedUp);
+  return end_in_magnifier();
 }
 
 struct PanelCase {
@@ -136,13 +162,13 @@ TEST(Magnifier, PanelOnTheFarSideShowsTheAreaCellByCellAndTheEndOfTheRunTakesItO
     boot_in_process(script);
     fill_pattern();
     const ScreenImage before = snapshot();
-    EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
+    const EndedRun r = end_in_magnifier();
 
     ScreenImage edited = before;
     set_colour(edited, k.area.x0() + 4, k.area.y0() + 5, 15);
     ScreenImage open = with_panel(edited, k.area, k.px, k.py);
     flip_frame(open, k.area);
-    EXPECT_EQ(changed(open, snapshot()), Dots{});
+    EXPECT_EQ(changed(open, r.at_end), Dots{});
     EXPECT_EQ(text_at(k.col, k.row, 9), coordinates(k.area.x0() + 4, k.area.y0() + 5));
     EXPECT_EQ(driver().min_x, k.px + 1);
     EXPECT_EQ(driver().max_x, k.px + 179);
@@ -151,8 +177,7 @@ TEST(Magnifier, PanelOnTheFarSideShowsTheAreaCellByCellAndTheEndOfTheRunTakesItO
 
     // What the machine's end runs: the square in two colours, the frame
     // off, the edit kept.
-    cleanup_run();
-    EXPECT_EQ(changed(two_coloured(edited, k.px, k.py), snapshot()), Dots{});
+    EXPECT_EQ(changed(two_coloured(edited, k.px, k.py), r.after_end), Dots{});
   }
 }
 
@@ -161,7 +186,9 @@ TEST(Magnifier, EscClosesWithTheSquareInTwoColoursTheFrameOffAndThePointerFree) 
   boot_in_process(area(a) + "mouse " + cell(450, 215, 0, 0) + " right\n" + kEscClose);
   fill_pattern();
   const ScreenImage before = snapshot();
-  EXPECT_EQ(tool_magnifier(0), 0);
+  Grid grid;
+  tool_magnifier(grid);
+  EXPECT_FALSE(grid.shown());
   ScreenImage edited = before;
   set_colour(edited, 80, 80, 0);
   EXPECT_EQ(changed(two_coloured(edited, 450, 215), snapshot()), Dots{});
@@ -170,7 +197,7 @@ TEST(Magnifier, EscClosesWithTheSquareInTwoColoursTheFrameOffAndThePointerFree) 
   EXPECT_EQ(driver().max_x, 639);
   EXPECT_EQ(driver().max_y, 399);
   EXPECT_FALSE(driver().shown);
-  EXPECT_EQ(cleanup_count(), 0);
+  EXPECT_EQ(take_own_marks_off(), 0) << "nothing of the tool is left on the screen";
 }
 
 TEST(Magnifier, ItsOwnPlusCursorInGreen) {
@@ -183,16 +210,12 @@ TEST(Magnifier, ItsOwnPlusCursorInGreen) {
   for (int r : {0, 1, 3, 4}) plus[2 * r] = 0x20;
   plus[4] = 0xF8;
   EXPECT_EQ(driver().pattern, plus);
-  cleanup_run();
 }
 
 TEST(Magnifier, ClicksOnTheLinesOfThePanelChangeNothing) {
   const Place a{100, 100};
   const std::string quiet = area(a) + "mouse 500 300\n";
-  run_until_used_up(quiet);
-  const ScreenImage untouched = snapshot();
-  const std::string text = testing_support::text_dump();
-  cleanup_run();
+  const EndedRun untouched = run_until_used_up(quiet);
 
   // An inner vertical line, an inner horizontal line, a crossing, with
   // either button; the frame itself cannot be reached.
@@ -200,10 +223,9 @@ TEST(Magnifier, ClicksOnTheLinesOfThePanelChangeNothing) {
   for (const char* at : {"459 220", "455 224", "468 233"})
     for (const char* button : {"left", "right"}) clicks += std::string("mouse ") + at + " " + button + "\nmouse " + at + "\n";
   clicks += "mouse 500 300\n";
-  run_until_used_up(clicks);
-  EXPECT_EQ(changed(untouched, snapshot()), Dots{});
-  EXPECT_EQ(testing_support::text_dump(), text);
-  cleanup_run();
+  const EndedRun r = run_until_used_up(clicks);
+  EXPECT_EQ(changed(untouched.at_end, r.at_end), Dots{});
+  EXPECT_EQ(r.text, untouched.text);
 }
 
 TEST(Magnifier, ADragPaintsTheCellsThePollsSawAndTheRightButtonClears) {
@@ -218,7 +240,8 @@ TEST(Magnifier, ADragPaintsTheCellsThePollsSawAndTheRightButtonClears) {
     script += "mouse " + cell(450, 215, c, r) + " " + button + "\n";
   script += kEscClose;
   boot_in_process(script);
-  EXPECT_EQ(tool_magnifier(0), 0);
+  Grid grid;
+  tool_magnifier(grid);
   // Cells 1 to 4 of row 0 were crossed between two polls: not painted.
   EXPECT_EQ(lit(snapshot()), (Dots{{80, 80}, {85, 80}, {85, 83}, {92, 92}, {98, 98}}));
 }
@@ -232,12 +255,10 @@ TEST(Magnifier, EachButtonSetsOrClearsTheCellAndTheDotAndBothTogetherEndClear) {
     SCOPED_TRACE(std::string(k.buttons) + " on " + std::to_string(k.dot_before));
     boot_in_process(area({100, 100}) + "mouse " + cell(450, 215, 2, 1) + " " + k.buttons + "\n");
     set_pixel(82, 81, static_cast<ColourIndex>(k.dot_before));
-    EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
-    const ScreenImage now = snapshot();
+    const ScreenImage now = end_in_magnifier().at_end;
     EXPECT_EQ(now.colour(82, 81), k.after);
     for (int x = 450 + 19; x < 450 + 27; ++x)
       for (int y = 215 + 10; y < 215 + 18; ++y) ASSERT_EQ(now.colour(x, y), k.after) << x << "," << y;
-    cleanup_run();
   }
 }
 
@@ -254,11 +275,14 @@ TEST(Magnifier, OnlyEscQOrZAloneInItsKeyGroupCloses) {
     SCOPED_TRACE(k.held);
     boot_in_process(area({100, 100}) + "hold " + k.held + "\nmouse 0 0 x3\n");
     if (k.closes) {
-      EXPECT_EQ(tool_magnifier(1), 1);
-      EXPECT_EQ(cleanup_count(), 0);
+      Grid grid;
+      grid.show(20);
+      tool_magnifier(grid);
+      EXPECT_TRUE(grid.shown()) << "the grid is back after the panel";
+      grid.hide();
+      EXPECT_EQ(take_own_marks_off(), 0);
     } else {
-      EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
-      cleanup_run();
+      end_in_magnifier();
     }
   }
 }
@@ -268,18 +292,16 @@ TEST(Magnifier, OnlyYAndAConfirmTheAreaAnyOtherKeyTakesTheFrameOffAndAsksAgain) 
     SCOPED_TRACE(key);
     run_until_used_up(area({100, 100}, key));
     EXPECT_EQ(driver().min_x, 451);
-    cleanup_run();
   }
   for (const char* key : {"n", "ﾝ", "ﾁ", "ENTER", "ESC"}) {
     SCOPED_TRACE(key);
     boot_in_process(area({100, 100}, key));
     fill_pattern();
     const ScreenImage before = snapshot();
-    EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
-    EXPECT_EQ(changed(before, snapshot()), Dots{});
+    const EndedRun r = end_in_magnifier();
+    EXPECT_EQ(changed(before, r.at_end), Dots{});
     EXPECT_EQ(driver().min_x, 0);
     EXPECT_NE(text_row(1).find("拡大したい領域の左上を指定して下さい。"), std::string::npos) << text_row(1);
-    cleanup_run();
   }
 }
 
@@ -287,12 +309,11 @@ TEST(Magnifier, AfterANoTheNextClickChoosesAndTheRightButtonDoesNothingMeanwhile
   const Place second{400, 300};  // panel at (12, 5)
   std::string script = area({100, 100}, "n");
   script += "mouse 50 50 right x3\nmouse 50 50\n" + area(second);
-  run_until_used_up(script);
+  const EndedRun r = run_until_used_up(script);
   ScreenImage expected = with_panel(ScreenImage(), second, 12, 5);
   flip_frame(expected, second);
-  EXPECT_EQ(changed(expected, snapshot()), Dots{});
-  cleanup_run();
-  EXPECT_EQ(lit(snapshot()), Dots{});
+  EXPECT_EQ(changed(expected, r.at_end), Dots{});
+  EXPECT_EQ(lit(r.after_end), Dots{});
 }
 
 TEST(Magnifier, TheGridIsOffWhileThePanelIsOpenAndBackAfter) {
@@ -304,24 +325,30 @@ TEST(Magnifier, TheGridIsOffWhileThePanelIsOpenAndBackAfter) {
     settings.grid_spacing = spacing;
     fill_pattern();
     const ScreenImage before = snapshot();
-    draw_grid(spacing, 13);
-    EXPECT_THROW(tool_magnifier(1), pc98::ScriptUsedUp);
-    ScreenImage edited = before;
-    set_colour(edited, 81, 81, 15);
-    ScreenImage open = with_panel(edited, a, 450, 215);
-    flip_frame(open, a);
-    EXPECT_EQ(changed(open, snapshot()), Dots{});
-    cleanup_run();
+    {
+      Grid grid;
+      grid.show(spacing);
+      const EndedRun r = end_in_magnifier(grid);
+      ScreenImage edited = before;
+      set_colour(edited, 81, 81, 15);
+      ScreenImage open = with_panel(edited, a, 450, 215);
+      flip_frame(open, a);
+      EXPECT_EQ(changed(open, r.at_end), Dots{});
+    }
 
     // Closed: the grid over the square in two colours; the flag as given.
     boot_in_process(area(a) + "mouse " + cell(450, 215, 1, 1) + " left\n" + kEscClose);
     settings.grid_spacing = spacing;
     restore(before);
-    draw_grid(spacing, 13);
-    EXPECT_EQ(tool_magnifier(1), 1);
+    Grid grid;
+    grid.show(spacing);
+    tool_magnifier(grid);
+    EXPECT_EQ(grid.spacing(), spacing);
     const ScreenImage closed = snapshot();
+    ScreenImage edited = before;
+    set_colour(edited, 81, 81, 15);
     restore(two_coloured(edited, 450, 215));
-    draw_grid(spacing, 13);
+    grid_xor(spacing, kGridColour);
     EXPECT_EQ(changed(snapshot(), closed), Dots{});
   }
   settings.grid_spacing = 20;
@@ -333,8 +360,8 @@ TEST(Magnifier, AnAreaOffTheScreenShowsBlackCellsAndNegativeCoordinates) {
   boot_in_process(area(a) + "mouse " + cell(450, 215, 0, 0) + " left\n");
   fill_planes(0xFF);
   const ScreenImage before = snapshot();
-  EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
-  const ScreenImage now = snapshot();
+  const EndedRun r = end_in_magnifier();
+  const ScreenImage& now = r.at_end;
   for (int c = 0; c < 20; ++c)
     for (int r = 0; r < 20; ++r) {
       const bool on_screen = a.x0() + c + 1 >= 0 && a.y0() + r + 1 >= 0;
@@ -342,8 +369,7 @@ TEST(Magnifier, AnAreaOffTheScreenShowsBlackCellsAndNegativeCoordinates) {
       EXPECT_EQ(now.colour(450 + 9 * c + 4, 215 + 9 * r + 4), on_screen || clicked ? 15 : 0) << c << "," << r;
     }
   EXPECT_EQ(text_at(70, 1, 9), "(-15,-10)");
-  cleanup_run();
-  EXPECT_EQ(changed(before, snapshot()), Dots{});
+  EXPECT_EQ(changed(before, r.after_end), Dots{});
 }
 
 // The drawing menu's entry 6 with the grid on: the key that closes the panel

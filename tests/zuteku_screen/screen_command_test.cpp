@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc98/vram.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"
 

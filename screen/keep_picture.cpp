@@ -1,4 +1,4 @@
-#include "screen/picture_history.h"
+#include "screen/keep_picture.h"
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "ui/settings.h"
 #include "pc98/machine.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/mouse.h"
 #include "tests/raster/dots.h"

@@ -1,7 +1,7 @@
 // The point pick: one left click, with the pointer's position shown while
 // the user looks for the place.
 #include "pc98/conio.h"
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 #include "screen/mouse.h"
 
 bool pick_point(int16_t* x, int16_t* y) {

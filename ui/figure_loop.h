@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "raster/marks_journal.h"
+#include "marks/journal.h"
 
 // finish receives a completed selection in click order.
 using FigureFn = std::function<void(int16_t x1, int16_t y1, int16_t x2, int16_t y2)>;

@@ -4,7 +4,7 @@
 // poll, so the picture between polls is never changed by the selection itself;
 // the journal of marks holds it for that moment, so that not even a kill
 // between the two leaves it.
-#include "raster/figure_loop.h"
+#include "ui/figure_loop.h"
 
 #include <cstdlib>
 #include <utility>

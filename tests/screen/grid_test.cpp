@@ -1,4 +1,4 @@
-// The grid overlay: which dots one call flips, and that a second call puts
+// The grid overlay: which dots showing it flips, and that taking it off puts
 // the picture back.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/grid.h"
+#include "screen/grid.h"
 #include "tests/raster/dots.h"
 #include "tests/support/harness.h"
 
@@ -14,7 +14,7 @@ using namespace raster_test;
 
 namespace {
 
-class Grid : public ::testing::Test {
+class GridOverlay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing_support::boot_in_process(""); }
   void SetUp() override { fill_planes(0); }
@@ -30,11 +30,12 @@ bool grid_dot(int spacing, int x, int y) {
   return on_hline || on_vline;
 }
 
-TEST_F(Grid, OneCallFlipsEachGridDotOnceInColour13) {
+TEST_F(GridOverlay, OneCallFlipsEachGridDotOnceInColour13) {
   for (int spacing : {10, 20, 40}) {
     SCOPED_TRACE(testing::Message() << "spacing " << spacing);
     fill_planes(0);
-    draw_grid(spacing, 13);
+    Grid grid;
+    grid.show(spacing);
     const ScreenImage p = snapshot();
     int dots = 0;
     for (int y = 0; y < 400; ++y)
@@ -47,8 +48,9 @@ TEST_F(Grid, OneCallFlipsEachGridDotOnceInColour13) {
   }
 }
 
-TEST_F(Grid, NamedDotsAtSpacing20) {
-  draw_grid(20, 13);
+TEST_F(GridOverlay, NamedDotsAtSpacing20) {
+  Grid grid;
+  grid.show(20);
   const ScreenImage p = snapshot();
   struct Case {
     int x, y, colour;
@@ -64,12 +66,13 @@ TEST_F(Grid, NamedDotsAtSpacing20) {
   for (const Case& c : cases) EXPECT_EQ(p.colour(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
-TEST_F(Grid, EdgeLinesArePresentForEverySpacing) {
+TEST_F(GridOverlay, EdgeLinesArePresentForEverySpacing) {
   for (int spacing : {10, 20, 40}) {
     SCOPED_TRACE(testing::Message() << "spacing " << spacing);
     const int step = spacing == 10 ? 2 : 4;
     fill_planes(0);
-    draw_grid(spacing, 13);
+    Grid grid;
+    grid.show(spacing);
     const ScreenImage p = snapshot();
     for (int x = 0; x < 640; x += step) ASSERT_EQ(p.colour(x, 399), 13) << x;
     for (int y = 0; y < 400; y += step) ASSERT_EQ(p.colour(639, y), 13) << y;
@@ -79,31 +82,42 @@ TEST_F(Grid, EdgeLinesArePresentForEverySpacing) {
   }
 }
 
-TEST_F(Grid, TwoCallsInARowLeaveThePictureAsItWas) {
+TEST_F(GridOverlay, ToggledTwiceOrGoneTheGridLeavesThePictureAsItWas) {
   for (int spacing : {10, 20, 40}) {
     SCOPED_TRACE(testing::Message() << "spacing " << spacing);
     fill_pattern();
     const ScreenImage before = snapshot();
-    draw_grid(spacing, 13);
-    EXPECT_NE(snapshot(), before);
-    draw_grid(spacing, 13);
-    EXPECT_EQ(snapshot(), before);
+    {
+      Grid grid;
+      grid.toggle(spacing);
+      EXPECT_TRUE(grid.shown());
+      EXPECT_EQ(grid.spacing(), spacing);
+      EXPECT_NE(snapshot(), before);
+      grid.toggle(spacing);
+      EXPECT_FALSE(grid.shown());
+      EXPECT_EQ(snapshot(), before);
+      grid.show(spacing);
+      grid.show(spacing == 10 ? 20 : 10);  // another spacing: the first comes off
+      EXPECT_EQ(grid.spacing(), spacing == 10 ? 20 : 10);
+    }
+    EXPECT_EQ(snapshot(), before) << "the grid went with its owner";
   }
 }
 
-TEST_F(Grid, DotsDrawnUnderTheGridChangeWhenItIsRemoved) {
-  draw_grid(20, 13);
+TEST_F(GridOverlay, DotsDrawnUnderTheGridChangeWhenItIsRemoved) {
+  Grid grid;
+  grid.show(20);
   set_pixel(4, 20, 15);
   set_pixel(20, 40, 0);
   set_pixel(2, 20, 15);  // not a grid dot
-  draw_grid(20, 13);
+  grid.hide();
   const ScreenImage p = snapshot();
   EXPECT_EQ(p.colour(4, 20), 2);
   EXPECT_EQ(p.colour(20, 40), 13);
   EXPECT_EQ(p.colour(2, 20), 15);
 }
 
-TEST_F(Grid, DottedLines) {
+TEST_F(GridOverlay, DottedLines) {
   dotted_hline(7, 6, 3);
   dotted_vline(5, 1, 100);
   Dots expected;
@@ -118,7 +132,7 @@ TEST_F(Grid, DottedLines) {
 
 // The dotted row is drawn a byte at a time; it must flip exactly the dots,
 // and record exactly the flips, of one xor_pixel per dot.
-TEST_F(Grid, DottedRowMatchesDotByDotForEveryStep) {
+TEST_F(GridOverlay, DottedRowMatchesDotByDotForEveryStep) {
   for (int step = 1; step <= 17; ++step) {
     fill_pattern();
     const ScreenImage start = snapshot();
@@ -136,10 +150,12 @@ TEST_F(Grid, DottedRowMatchesDotByDotForEveryStep) {
   }
 }
 
-TEST_F(Grid, NonPositiveSpacingOrStepDrawsNothing) {
+TEST_F(GridOverlay, NonPositiveSpacingOrStepDrawsNothing) {
   // These never come from the settings; they must not hang or draw.
-  draw_grid(0, 13);
-  draw_grid(-20, 13);
+  Grid grid;
+  grid.show(0);
+  grid.show(-20);
+  EXPECT_FALSE(grid.shown());
   dotted_hline(10, 13, 0);
   dotted_vline(10, 13, -4);
   EXPECT_TRUE(lit(snapshot()).empty());

@@ -13,24 +13,10 @@
 #include <ctime>
 #include <string>
 
-#include "sprite/format/sprite_data.h"
+#include "files/whole_file.h"
+#include "files/write_all.h"
 
 namespace {
-
-bool write_all(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Whether name is one of the copies that the writer makes for base:
 // "." base "." and the six letters or digits of mkstemp.
@@ -94,7 +80,7 @@ bool copy_into_place(const std::string& target, const struct stat& old, const st
       ok = false;
     }
   }
-  ok = ok && write_all(fd, bytes) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+  ok = ok && write_all(fd, bytes.data(), bytes.size()) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
   const int err = errno;
   if (::close(fd) != 0 && ok) return false;
   errno = err;
@@ -165,7 +151,7 @@ bool save_whole_file(const char* path, const std::string& bytes, std::string* re
   }
   // The copy is on the disk before it takes the old file's place, so that a
   // crash leaves the old contents or the new, never an empty file.
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   if (ok && exists && st.st_nlink > 1) {
     ok = copy_into_place(target, st, bytes);
     if (ok) ::unlink(temp.c_str());

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "raster/text.h"
+#include "screen/font_text.h"
 #include "screen/bios.h"
 #include "tests/raster/dots.h"
 #include "tests/support/harness.h"

@@ -1,6 +1,6 @@
 // Shift-JIS text drawn into the planes from the font ROM, one BIOS font read
 // per character, every set font dot a block of mag_x by mag_y screen dots.
-#include "raster/text.h"
+#include "screen/font_text.h"
 
 #include <algorithm>
 #include <cstring>

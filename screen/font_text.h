@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "pc98/sjis_codes.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 void draw_text(int16_t x, int16_t y, const char* text, ColourIndex colour, int16_t mag_x, int16_t mag_y);
 void draw_char(int16_t x, int16_t y, uint16_t code, ColourIndex colour, int16_t mag_x, int16_t mag_y);

@@ -1,4 +1,5 @@
-// The graphics planes and palette: the picture itself.
+// The pixel operations on the drawing target's planes (pc98/vram.h), and the
+// program's sixteen colours. No machine is needed here.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,6 @@ using ColourIndex = uint8_t;  // 0..15: bit 0 blue, 1 red, 2 green, 3 intensity
 
 inline constexpr int16_t kScreenW = 640;
 inline constexpr int16_t kScreenH = 400;
-
-void init_graphics();  // 16-colour mode, display on, 640x400
-void init_palette();   // the program's sixteen colours
 
 inline void set_pixel(int16_t x, int16_t y, ColourIndex colour);
 inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour);

@@ -1,7 +1,9 @@
 // The video mode and the palette the program works in, set through the
 // machine's ports and BIOS.
+#include "screen/display.h"
+
 #include "pc98/bios.h"
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 void init_graphics() {
   pc98::port_out(0x6A, 1);  // 16 colours, analogue palette

@@ -2,7 +2,7 @@
 // memory directly. The plane pointers are kept here and fetched again only
 // when another drawing target is set (pc98/vram.h). No machine is needed
 // here: a command that maps the screen file draws with the same code.
-#include "screen/graphics.h"
+#include "raster/pixels.h"
 
 #include <algorithm>
 #include <cstddef>

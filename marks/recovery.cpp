@@ -1,0 +1,116 @@
+// Taking marks off whatever state the journal is in: a run's own at its end,
+// a dead run's at the next start, and the claims of programs that change the
+// whole picture.
+#include <unistd.h>
+
+#include "marks/journal.h"
+#include "marks/journal_store.h"
+#include "marks/owner.h"
+#include "marks/square_file.h"
+
+using namespace marks_store;
+
+namespace marks_store {
+
+int take_off_entries(Journal* j, uint64_t owner) {
+  stop_drawing();  // a figure cut short here is taken up from the journal
+  int taken = 0;
+  const uint64_t cursor = load_word(j->cursor);
+  for (uint8_t* e : j->entries) {
+    const State s = state_of(e);
+    const Mark m = entry_mark(e);
+    if (s == State::drawing) {
+      run_figure(j, m, 1, cursor);  // drawn to its end, then taken off below
+      set_state(e, State::shown);
+    } else if (s == State::removing) {
+      run_figure(j, m, 1, cursor);
+      set_state(e, State::empty);
+      ++taken;
+    } else if (s == State::flashing) {
+      run_figure(j, m, 2, cursor);
+      set_state(e, State::empty);
+      ++taken;
+    } else {
+      continue;
+    }
+    break;
+  }
+  for (int i = kEntries - 1; i >= 0; --i) {
+    uint8_t* e = j->entries[i];
+    if (state_of(e) != State::shown) continue;
+    const Mark m = entry_mark(e);
+    if (m.kind == MarkKind::square) {
+      // This run's own square is in memory; a dead run's in its side file.
+      if (!(owner == this_mark_owner() && restore_own_square(m)) && !restore_square_from_file(owner, m)) {
+        static const char kLost[] = "zuteku: the picture under the magnifier's panel could not be brought back\n";
+        const ssize_t w = write(STDERR_FILENO, kLost, sizeof kLost - 1);
+        (void)w;
+      }
+      remove_square_file();
+    } else {
+      store_word(j->cursor, 0);
+      set_state(e, State::removing);
+      run_figure(j, m, 1, 0);
+    }
+    set_state(e, State::empty);
+    ++taken;
+  }
+  // Whatever else is there is no mark this program knows.
+  for (uint8_t* e : j->entries) set_state(e, State::empty);
+  release_if_empty(j);
+  return taken;
+}
+
+}  // namespace marks_store
+
+int recover_marks() {
+  Journal* j = written_journal();
+  if (j == nullptr) return 0;
+  const uint64_t dead = load_word(j->owner);
+  if (dead == 0 || dead == this_mark_owner() || mark_owner_alive(dead)) return 0;
+  // Only one program takes the journal over.
+  if (!swap_word(j->owner, dead, this_mark_owner())) return 0;
+  return take_off_entries(j, dead);
+}
+
+int take_own_marks_off() {
+  const int taken = take_all_loose();
+  Journal* j = written_journal();
+  if (j == nullptr || load_word(j->owner) != this_mark_owner()) return taken;
+  return taken + take_off_entries(j, this_mark_owner());
+}
+
+pid_t marks_shown_by_other() {
+  Journal* j = written_journal();
+  if (j == nullptr) return 0;
+  const uint64_t o = load_word(j->owner);
+  if (o == 0 || o == this_mark_owner() || !mark_owner_alive(o) || !has_shown_marks(j)) return 0;
+  return owner_pid(o);
+}
+
+pid_t claim_marks_for_change() {
+  Journal* j = journal_to_write();
+  if (j == nullptr) return 0;
+  const uint64_t me = this_mark_owner();
+  uint64_t o = 0;
+  for (int round = 0; round < 3000; ++round) {
+    o = load_word(j->owner);
+    if (o == me) return 0;
+    if (o == 0) {
+      if (swap_word(j->owner, 0, me)) return 0;
+      continue;
+    }
+    if (!mark_owner_alive(o)) {
+      recover_marks();
+      continue;
+    }
+    if (has_shown_marks(j)) return owner_pid(o);
+    usleep(1000);  // a band is drawn and taken off within a poll
+  }
+  return owner_pid(o);
+}
+
+void release_marks_claim() {
+  Journal* j = written_journal();
+  if (j != nullptr) swap_word(j->owner, this_mark_owner(), 0);
+}

@@ -1,0 +1,94 @@
+// The square's side file, kept by plain system calls: the end of a run may
+// need it where nothing should be allocated.
+#include "marks/square_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/write_all.h"
+
+namespace {
+
+// The side file's path, kept as plain characters.
+char g_square_path[4096] = "";
+constexpr char kSquareMagic[8] = {'Z', 'T', 'K', 'S', 'Q', 'R', '0', '1'};
+constexpr int kSquareHeader = 24;  // magic, owner, x, y, side, 2 spare
+
+void put16(uint8_t* p, int16_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+void square_header(uint8_t* h, uint64_t owner, int16_t px, int16_t py, int16_t side) {
+  std::memset(h, 0, kSquareHeader);
+  std::memcpy(h, kSquareMagic, 8);
+  for (int i = 0; i < 8; ++i) h[8 + i] = static_cast<uint8_t>(owner >> (8 * i));
+  put16(h + 16, px);
+  put16(h + 18, py);
+  put16(h + 20, side);
+}
+
+uint8_t g_square_read[kSquareHeader + kSquareMost * kSquareMost + 1];
+
+}  // namespace
+
+void marks_attach(const std::string& screen_path) {
+  const std::string path = screen_path.empty() ? "" : square_file_path(screen_path);
+  if (path.size() >= sizeof g_square_path) {
+    g_square_path[0] = '\0';  // a path that long keeps no square
+    return;
+  }
+  std::memcpy(g_square_path, path.c_str(), path.size() + 1);
+}
+
+std::string square_file_path(const std::string& screen_path) { return screen_path + ".square"; }
+
+bool square_file_attached() { return g_square_path[0] != '\0'; }
+
+bool write_square_file(uint64_t owner, int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
+  if (!square_file_attached() || side <= 0 || side > kSquareMost) return false;
+  const int fd = open(g_square_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  uint8_t header[kSquareHeader];
+  square_header(header, owner, px, py, side);
+  const bool written = write_all(fd, header, sizeof header) &&
+                       write_all(fd, dots, static_cast<size_t>(side) * static_cast<size_t>(side));
+  if (close(fd) != 0 || !written) {
+    unlink(g_square_path);
+    return false;
+  }
+  return true;
+}
+
+bool restore_square_from_file(uint64_t owner, const Mark& m) {
+  if (!square_file_attached() || m.c <= 0 || m.c > kSquareMost) return false;
+  const int fd = open(g_square_path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const size_t n = static_cast<size_t>(m.c) * static_cast<size_t>(m.c);
+  size_t got = 0;
+  for (;;) {
+    const ssize_t r = read(fd, g_square_read + got, sizeof g_square_read - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  close(fd);
+  uint8_t expected[kSquareHeader];
+  square_header(expected, owner, m.a, m.b, m.c);
+  if (got != kSquareHeader + n || std::memcmp(g_square_read, expected, kSquareHeader) != 0) return false;
+  restore_square(m.a, m.b, m.c, g_square_read + kSquareHeader);
+  return true;
+}
+
+void remove_square_file() {
+  if (square_file_attached()) unlink(g_square_path);
+}
+
+void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
+  // Row by row: each dot is written once, and a row goes a plane byte at a
+  // time. The bytes of a row lie `side` apart.
+  for (int y = py; y < py + side; ++y) set_dots_white_black(static_cast<int16_t>(y), px, side, dots + (y - py), side);
+}
