@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "pc98/vram.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"
 
@@ -52,18 +53,24 @@ TEST(SignalEnd, ASignalEndsTheRunWithTheGridAndTheBandTakenOff) {
     o.screen = &picture;
     bool marked = false;
     o.while_running = [&](int pid, const std::string& screen) {
-      // The grid is on the screen file once the drawing menu has read key 8.
+      // The grid is on the screen file once the drawing menu has read key 8;
+      // the line tool has shown its first point (the text asserted below)
+      // once its band has been drawn: the journal of marks in the screen
+      // file's register block keeps the band's kind (a line, 1) in its entry
+      // after the band is off again.
       marked = wait_until([&] {
         const std::string bytes = read_file(screen);
         if (bytes.size() != picture.bytes.size()) return false;
         ScreenImage now;
         now.bytes.assign(bytes.begin(), bytes.end());
-        return !now.same_picture(picture);
+        bool band_drawn = false;
+        for (int e = 0; e < 4; ++e) band_drawn |= now.bytes[pc98::kPlanesBytes + 64 + 16 + 11 * e + 1] == 1;
+        return band_drawn && !now.same_picture(picture);
       });
       kill(pid, sig);
     };
     const RunResult r = run_program(o);
-    ASSERT_TRUE(marked) << "the grid never showed: " << r.err;
+    ASSERT_TRUE(marked) << "the grid and the band never showed: " << r.err;
     EXPECT_FALSE(r.signalled) << "the signal killed the program";
     EXPECT_EQ(r.status, 128 + sig) << r.err;
     EXPECT_TRUE(r.screen.same_picture(picture)) << "a mark was left in the picture";
