@@ -80,23 +80,7 @@ void tracked_flip(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour) {
     }
   }
   store_word(*g_track.cursor, kCursorSet | static_cast<uint64_t>(i) << 32 | bytes_at(p));
-  // Plane by plane, as xor_pixel does.
-  if (colour & 1) {
-    p[0] ^= bits;
-    f[0] |= bits;
-  }
-  if (colour & 2) {
-    p[kPlane] ^= bits;
-    f[kPlane] |= bits;
-  }
-  if (colour & 4) {
-    p[2 * kPlane] ^= bits;
-    f[2 * kPlane] |= bits;
-  }
-  if (colour & 8) {
-    p[3 * kPlane] ^= bits;
-    f[3 * kPlane] |= bits;
-  }
+  graphics_detail::xor_planes(p, f, bits, colour);
 }
 
 struct OwnSquare {

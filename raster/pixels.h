@@ -68,6 +68,28 @@ inline bool on_screen(int16_t x, int16_t y) {
          static_cast<uint16_t>(y) < static_cast<uint16_t>(kScreenH);
 }
 
+// Flips `bits` of the byte p of plane 0 in the planes whose colour bit is 1,
+// and records them in f, its byte of the flip log. Written out plane by
+// plane: a figure keeps its colour, so the branches are foreseen.
+inline void xor_planes(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour) {
+  if (colour & 1) {
+    p[0] ^= bits;
+    f[0] |= bits;
+  }
+  if (colour & 2) {
+    p[kPlane] ^= bits;
+    f[kPlane] |= bits;
+  }
+  if (colour & 4) {
+    p[2 * kPlane] ^= bits;
+    f[2 * kPlane] |= bits;
+  }
+  if (colour & 8) {
+    p[3 * kPlane] ^= bits;
+    f[3 * kPlane] |= bits;
+  }
+}
+
 // The mask where bit k of colour is 1, nothing where it is 0.
 inline uint8_t bit_of(ColourIndex colour, int k, uint8_t mask) {
   return static_cast<uint8_t>(mask & -((colour >> k) & 1));
@@ -110,24 +132,7 @@ inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour) {
     flip_hook(p, f, mask, colour);
     return;
   }
-  // Plane by plane, as in set_pixel; a figure keeps its colour, so the
-  // branches are foreseen.
-  if (colour & 1) {
-    p[0] ^= mask;
-    f[0] |= mask;
-  }
-  if (colour & 2) {
-    p[kPlane] ^= mask;
-    f[kPlane] |= mask;
-  }
-  if (colour & 4) {
-    p[2 * kPlane] ^= mask;
-    f[2 * kPlane] |= mask;
-  }
-  if (colour & 8) {
-    p[3 * kPlane] ^= mask;
-    f[3 * kPlane] |= mask;
-  }
+  xor_planes(p, f, mask, colour);
 }
 
 // Flips, like xor_pixel, every dot of row y whose bit is set in `dots`, in
@@ -143,12 +148,7 @@ inline void xor_dots(int16_t x0, int16_t y, uint8_t dots, ColourIndex colour) {
     flip_hook(p, f, dots, colour);
     return;
   }
-  for (int k = 0; k < pc98::kPlaneCount; ++k) {
-    if (colour & (1 << k)) {
-      p[k * kPlane] ^= dots;
-      f[k * kPlane] |= dots;
-    }
-  }
+  xor_planes(p, f, dots, colour);
 }
 
 inline int test_pixel(int16_t x, int16_t y) {
