@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr int kLinkAttempts = 100;  // other processes keeping pictures at the s
 
 std::string why(int err) { return std::strerror(err); }
 
-// "00000042.pic" gives 42; anything else false.
+// "00000042.pic" gives 42; anything else false, a number beyond
+// kHistoryNumberMost too (it could not be followed by a larger one).
 bool entry_number(const char* name, unsigned long* number) {
   const size_t n = std::strlen(name);
   if (n < 5 || n > 24 || std::strcmp(name + n - 4, ".pic") != 0) return false;
@@ -28,9 +30,22 @@ bool entry_number(const char* name, unsigned long* number) {
   for (size_t i = 0; i + 4 < n; ++i) {
     if (name[i] < '0' || name[i] > '9') return false;
     v = v * 10 + static_cast<unsigned long>(name[i] - '0');
+    if (v > kHistoryNumberMost) return false;
   }
+  if (v == 0) return false;
   *number = v;
   return true;
+}
+
+// The history folder, opened as a folder of its own: a link, or anything
+// else planted under its name, is refused (-1, errno ENOTDIR or ELOOP).
+int open_folder(const std::string& folder) {
+  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::string folder_refused(const std::string& folder, int err) {
+  if (err == ELOOP || err == ENOTDIR) return "the history " + folder + " is not a folder of its own (a link or a file)";
+  return "the history " + folder + " cannot be read (" + why(err) + ")";
 }
 
 std::string entry_name(unsigned long number) {
@@ -72,10 +87,13 @@ std::string history_folder(const std::string& screen_path) { return screen_path 
 bool list_history(const std::string& screen_path, std::vector<HistoryEntry>& entries, std::string& error) {
   entries.clear();
   const std::string folder = history_folder(screen_path);
-  DIR* dir = opendir(folder.c_str());
+  const int dfd = open_folder(folder);
+  DIR* dir = dfd >= 0 ? fdopendir(dfd) : nullptr;
   if (dir == nullptr) {
-    if (errno == ENOENT) return true;
-    error = "the history " + folder + " cannot be read (" + why(errno) + ")";
+    const int err = errno;
+    if (dfd >= 0) close(dfd);
+    if (err == ENOENT) return true;
+    error = folder_refused(folder, err);
     return false;
   }
   while (const dirent* d = readdir(dir)) {
@@ -109,6 +127,15 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
   std::vector<HistoryEntry> entries;
   if (!list_history(screen_path, entries, error)) return false;
   unsigned long number = entries.empty() ? 1 : entries.front().number + 1;
+  if (number > kHistoryNumberMost) {
+    error = "the history " + folder + " has used up its numbers; move it away to start a new one";
+    return false;
+  }
+  const int dfd = open_folder(folder);
+  if (dfd < 0) {
+    error = folder_refused(folder, errno);
+    return false;
+  }
 
   uint8_t header[kHistoryHeaderBytes] = {};
   std::memcpy(header, kMagic, sizeof kMagic);
@@ -117,38 +144,47 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
   const std::string text = clean_what(what);
   std::memcpy(header + kWhatOffset, text.data(), text.size());
 
-  std::string tmp = folder + "/.keeping-XXXXXX";
-  const int fd = mkstemp(tmp.data());
+  // A new name of our own, made here and nowhere else (never through a link).
+  char tmp[64];
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kLinkAttempts; ++attempt) {
+    std::snprintf(tmp, sizeof tmp, ".keeping-%d-%lu-%d", static_cast<int>(getpid()),
+                  static_cast<unsigned long>(std::time(nullptr)), attempt);
+    fd = openat(dfd, tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     error = "nothing can be written in the history " + folder + " (" + why(errno) + ")";
+    close(dfd);
     return false;
   }
-  const mode_t mask = umask(0);  // mkstemp makes the file 0600: give it the usual mode
-  umask(mask);
   int err = 0;
   // Whole or not there: the entry is linked under its number only once it
   // is written. It is not flushed to the disk, no more than the screen file
   // it is kept beside, which lives in memory shared with the page cache;
   // what a power cut takes from one it takes from the other.
-  if (fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, header, sizeof header) ||
-      !write_all(fd, planes, kHistoryPlanesBytes)) {
+  if (!write_all(fd, header, sizeof header) || !write_all(fd, planes, kHistoryPlanesBytes)) {
     err = errno;
   }
   if (close(fd) != 0 && err == 0) err = errno;
   // Linked under its number only when whole; a number another process took
   // in the meantime is passed over.
   for (int attempt = 0; err == 0 && attempt < kLinkAttempts; ++attempt, ++number) {
-    const std::string final_path = folder + "/" + entry_name(number);
-    if (link(tmp.c_str(), final_path.c_str()) == 0) break;
+    if (number > kHistoryNumberMost) {
+      err = EOVERFLOW;
+      break;
+    }
+    const std::string final_name = entry_name(number);
+    if (linkat(dfd, tmp, dfd, final_name.c_str(), 0) == 0) break;
     err = errno;
-    if (err != EEXIST &&
-        renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, final_path.c_str(), RENAME_NOREPLACE) == 0) {
+    if (err != EEXIST && renameat2(dfd, tmp, dfd, final_name.c_str(), RENAME_NOREPLACE) == 0) {
       err = 0;  // a file system without hard links
       break;
     }
     if (err == EEXIST && attempt + 1 < kLinkAttempts) err = 0;
   }
-  unlink(tmp.c_str());
+  unlinkat(dfd, tmp, 0);
+  close(dfd);
   if (err != 0) {
     error = "the picture cannot be kept in the history " + folder + " (" + why(err) + ")";
     return false;

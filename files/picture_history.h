@@ -19,6 +19,9 @@ inline constexpr int kHistoryPlanesBytes = 128000;  // the four planes
 inline constexpr int kHistoryHeaderBytes = 128;
 inline constexpr int kHistoryEntryBytes = kHistoryHeaderBytes + kHistoryPlanesBytes;
 inline constexpr int kHistoryKept = 20;
+// The largest entry number: eight digits, as the names are written. A file
+// named with a larger one is no entry.
+inline constexpr unsigned long kHistoryNumberMost = 99999999;
 
 struct HistoryEntry {
   unsigned long number = 0;  // order of keeping

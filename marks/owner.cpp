@@ -14,6 +14,31 @@ namespace {
 
 constexpr uint64_t kPidMask = (uint64_t{1} << kOwnerPidBits) - 1;
 
+// The command name of the process (/proc/<pid>/comm) without its line end,
+// into name; false when it cannot be read.
+bool read_command_name(pid_t pid, char (&name)[32]) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/comm", static_cast<int>(pid));
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = read(fd, name, sizeof name - 1);
+  close(fd);
+  if (n <= 0) return false;
+  name[n] = '\0';
+  if (char* end = std::strchr(name, '\n')) *end = '\0';
+  return true;
+}
+
+// Whether the process runs one of the programs that keep the journal: zuteku,
+// zuteku-screen, or the program this process runs (a test of the journal).
+bool runs_this_program(pid_t pid) {
+  char name[32];
+  if (!read_command_name(pid, name)) return false;
+  if (std::strcmp(name, "zuteku") == 0 || std::strcmp(name, "zuteku-screen") == 0) return true;
+  char own[32];
+  return read_command_name(getpid(), own) && std::strcmp(name, own) == 0;
+}
+
 }  // namespace
 
 bool read_start_time(pid_t pid, uint64_t* start) {
@@ -54,10 +79,13 @@ bool mark_owner_alive(uint64_t owner) {
   const pid_t pid = owner_pid(owner);
   if (pid <= 0) return false;
   if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-  // A process id is used again after its process ends: the start time tells.
+  // A process id is used again after its process ends: the start time
+  // tells, and a process of another program that has it now is no owner.
   uint64_t start = 0;
-  if (read_start_time(pid, &start)) return (start & (~uint64_t{0} >> kOwnerPidBits)) == owner >> kOwnerPidBits;
-  return true;
+  if (read_start_time(pid, &start) && (start & (~uint64_t{0} >> kOwnerPidBits)) != owner >> kOwnerPidBits) {
+    return false;
+  }
+  return runs_this_program(pid);
 }
 
 uint64_t this_mark_owner() {

@@ -15,7 +15,8 @@ uint64_t make_owner(pid_t pid, uint64_t start);
 pid_t owner_pid(uint64_t owner);
 
 // Whether the owner word names a process that is running now (the same
-// process id and the same start time).
+// process id and the same start time) and runs a program that keeps the
+// journal (zuteku or zuteku-screen).
 bool mark_owner_alive(uint64_t owner);
 // This process's owner word (fetched again after a fork).
 uint64_t this_mark_owner();

@@ -3,7 +3,11 @@
 #include "marks/square_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <cerrno>
 #include <cstring>
@@ -33,6 +37,19 @@ void square_header(uint8_t* h, uint64_t owner, int16_t px, int16_t py, int16_t s
 
 uint8_t g_square_read[kSquareHeader + kSquareMost * kSquareMost + 1];
 
+void say_not_kept(int err) {
+  char line[4300];
+  const char* why = err == EEXIST || err == ELOOP ? "something that is not a plain file stands there"
+                                                  : std::strerror(err);
+  const int n = std::snprintf(line, sizeof line,
+                              "zuteku: the side file %s is not made (%s); the square under the panel is kept in "
+                              "memory only\n",
+                              g_square_path, why);
+  if (n > 0) {
+    const ssize_t w = write(STDERR_FILENO, line, std::min(static_cast<size_t>(n), sizeof line - 1));
+    (void)w;
+  }
+}
 }  // namespace
 
 void marks_attach(const std::string& screen_path) {
@@ -50,8 +67,17 @@ bool square_file_attached() { return g_square_path[0] != '\0'; }
 
 bool write_square_file(uint64_t owner, int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
   if (!square_file_attached() || side <= 0 || side > kSquareMost) return false;
-  const int fd = open(g_square_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  // Only a file of our own making is written: a side file left by an earlier
+  // run (a regular file) goes first, and the new one is made afresh, so that
+  // a link, a named pipe, a device or a folder planted under the name is
+  // never opened or written through.
+  struct stat st {};
+  if (lstat(g_square_path, &st) == 0 && S_ISREG(st.st_mode)) unlink(g_square_path);
+  const int fd = open(g_square_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    say_not_kept(errno);
+    return false;
+  }
   uint8_t header[kSquareHeader];
   square_header(header, owner, px, py, side);
   const bool written = write_all(fd, header, sizeof header) &&
@@ -65,8 +91,14 @@ bool write_square_file(uint64_t owner, int16_t px, int16_t py, int16_t side, con
 
 bool restore_square_from_file(uint64_t owner, const Mark& m) {
   if (!square_file_attached() || m.c <= 0 || m.c > kSquareMost) return false;
-  const int fd = open(g_square_path, O_RDONLY | O_CLOEXEC);
+  // Never a link or anything that could make the read wait.
+  const int fd = open(g_square_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   const size_t n = static_cast<size_t>(m.c) * static_cast<size_t>(m.c);
   size_t got = 0;
   for (;;) {
@@ -84,7 +116,9 @@ bool restore_square_from_file(uint64_t owner, const Mark& m) {
 }
 
 void remove_square_file() {
-  if (square_file_attached()) unlink(g_square_path);
+  // Only the side file itself: what else stands under its name stays.
+  struct stat st {};
+  if (square_file_attached() && lstat(g_square_path, &st) == 0 && S_ISREG(st.st_mode)) unlink(g_square_path);
 }
 
 void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {

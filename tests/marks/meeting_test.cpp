@@ -5,6 +5,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,9 +149,9 @@ TEST(MarksShown, LoadsDuringABandWriteOnlyThePicturesDots) {
   EXPECT_EQ(wrong, 0);
 }
 
-// Field 22 of /proc/self/stat.
-uint64_t own_start_time() {
-  const std::string stat = read_text("/proc/self/stat");
+// Field 22 of /proc/<pid>/stat.
+uint64_t start_time_of(pid_t pid) {
+  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
   const char* p = std::strrchr(stat.c_str(), ')') + 1;
   for (int field = 3; field < 22; ++field) {
     while (*p == ' ') ++p;
@@ -156,6 +159,33 @@ uint64_t own_start_time() {
   }
   return std::strtoull(p, nullptr, 10);
 }
+
+uint64_t own_start_time() { return start_time_of(getpid()); }
+
+// A live process that calls itself zuteku, as a run of the program would
+// be named; it ends with the object.
+class ProcessNamedZuteku {
+ public:
+  ProcessNamedZuteku() {
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_NAME, "zuteku");
+      for (;;) pause();
+    }
+    // Named once its command name says so.
+    for (int i = 0; i < 2000 && read_text("/proc/" + std::to_string(pid_) + "/comm") != "zuteku\n"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ProcessNamedZuteku() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
 
 // A screen file whose journal names one shown line mark, (10, 10)-(20, 10)
 // in colour 6, owned by `pid` started at `start`; the line is on the planes.
@@ -185,10 +215,12 @@ TEST(MarksLeftBehind, TheOwnerIsTheProcessIdAndItsStartTime) {
     uint64_t start;
     bool alive;
   };
+  const ProcessNamedZuteku run_of_zuteku;
   const Case cases[] = {
       {"a process id that no process has", 4194303, 1, false},
       {"this process's id, another start time: used again", getpid(), own_start_time() + 1, false},
-      {"this process: a live run", getpid(), own_start_time(), true},
+      {"a live process of another program (the first process, with its start time)", 1, start_time_of(1), false},
+      {"a live run", run_of_zuteku.pid(), start_time_of(run_of_zuteku.pid()), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -172,7 +172,7 @@ void ScreenImage::save(const std::string& path) const {
 RunResult run_program(const RunOptions& options) {
   RunResult result;
   TempDir dir;
-  std::string screen_path = dir.file("screen.pc98");
+  std::string screen_path = options.screen_path.empty() ? dir.file("screen.pc98") : options.screen_path;
   std::string script_path = dir.file("script.txt");
   std::string text_path = dir.file("text.txt");
   std::string out_path = dir.file("stdout.txt");

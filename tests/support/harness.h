@@ -53,6 +53,7 @@ struct RunOptions {
   std::string script;             // the headless script; empty string still runs headless
   bool headless = true;           // false: no PC98_SCRIPT at all (terminal machine)
   const ScreenImage* screen = nullptr;  // picture to start from (black when null)
+  std::string screen_path;        // the screen file (a fresh one in a temp dir when empty)
   std::string cwd;                // working directory (a fresh temp dir when empty)
   std::vector<std::string> env;   // extra NAME=VALUE settings
   std::string binary;             // defaults to the zuteku binary of this build

@@ -3,7 +3,12 @@
 // it, and what is left of it afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -406,6 +411,55 @@ TEST(Magnifier, ARunThatEndsWithThePanelOpenLeavesThePictureAsClosingWould) {
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 640; ++x) differ += r.screen.colour(x, y) != expected.colour(x, y);
   EXPECT_EQ(differ, 0);
+}
+
+// The side file beside the screen file is made afresh: whatever is planted
+// under its name (a link to a precious file or to the screen file itself, a
+// named pipe, a folder) is never written through or waited on. The run says
+// so in one line and keeps the square in memory; the picture comes out as
+// closing would leave it.
+TEST(Magnifier, ThePanelsSideFileIsNeverWrittenThroughWhatIsPlantedUnderItsName) {
+  testing_support::ScreenImage start;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) start.set(x, y, (x * 7 + y * 3) % 16);
+  testing_support::ScreenImage expected = start;
+  for (int x = 450; x < 450 + kSide; ++x)
+    for (int y = 215; y < 215 + kSide; ++y) expected.set(x, y, start.colour(x, y) & 1 ? 15 : 0);
+  expected.set(86, 82, 15);
+  const std::string script = "key 3\nkey 6\n" + area({100, 100}) + "mouse " + cell(450, 215, 6, 2) + " left\n";
+  const struct {
+    const char* what;
+    std::function<void(const std::string& square, const std::string& screen, const std::string& precious)> plant;
+  } cases[] = {
+      {"a link to another file", [](auto& sq, auto&, auto& precious) { ASSERT_EQ(symlink(precious.c_str(), sq.c_str()), 0); }},
+      {"a link to the screen file", [](auto& sq, auto& screen, auto&) { ASSERT_EQ(symlink(screen.c_str(), sq.c_str()), 0); }},
+      {"a named pipe", [](auto& sq, auto&, auto&) { ASSERT_EQ(mkfifo(sq.c_str(), 0600), 0); }},
+      {"a folder", [](auto& sq, auto&, auto&) { ASSERT_EQ(mkdir(sq.c_str(), 0700), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    const std::string screen = dir.file("screen.pc98");
+    const std::string square = screen + ".square";
+    const std::string precious = dir.file("precious.txt");
+    testing_support::write_file(precious, "keep me\n");
+    c.plant(square, screen, precious);
+    testing_support::RunOptions o;
+    o.screen = &start;
+    o.screen_path = screen;
+    o.script = script;
+    const testing_support::RunResult r = testing_support::run_program(o);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(testing_support::read_file(precious), "keep me\n");
+    EXPECT_NE(r.err.find("side file"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    int differ = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) differ += r.screen.colour(x, y) != expected.colour(x, y);
+    EXPECT_EQ(differ, 0);
+    struct stat st {};
+    EXPECT_EQ(lstat(square.c_str(), &st), 0) << "what was planted stays";
+  }
 }
 
 }  // namespace
