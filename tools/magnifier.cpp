@@ -2,6 +2,7 @@
 // larger in a panel on the far side of the screen and edited dot by dot with
 // the two buttons until ESC, Q or Z is held.
 #include "tools/magnifier.h"
+#include "texts/texts.h"
 
 #include <array>
 #include <cstdio>
@@ -26,15 +27,6 @@ constexpr ColourIndex kCellLineColour = 5;    // the panel's inner lines
 constexpr ColourIndex kPanelFrameColour = 14;
 constexpr int16_t kFrameReach = 21;  // from the frame's top-left corner to the pointer
 constexpr int16_t kCursorColour = 2;
-
-// 拡大したい領域の左上を指定して下さい。
-const char kInstruction[] =
-    "\x8a\x67\x91\xe5\x82\xb5\x82\xbd\x82\xa2\x97\xcc\x88\xe6\x82\xcc\x8d\xb6\x8f\xe3\x82\xf0\x8e\x77\x92\xe8"
-    "\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42";
-// この領域を拡大しますか？（ｙ／ｎ）
-const char kQuestion[] =
-    "\x82\xb1\x82\xcc\x97\xcc\x88\xe6\x82\xf0\x8a\x67\x91\xe5\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69"
-    "\x82\x99\x81\x5e\x82\x8e\x81\x6a";
 
 // A plus five dots across and five high, its hot spot in the middle.
 constexpr std::array<char, 513> make_cross() {
@@ -85,7 +77,7 @@ void show_coordinates(int16_t col, int16_t row, int x, int y) {
 bool yes_to_area(int key) { return key == 'y' || key == 'Y' || key == 'a' || key == 'A'; }
 
 void print_instruction() {
-  std::printf("%s\n", kInstruction);
+  std::printf("%s\n", texts::kMagnifierInstruction);
   std::fflush(stdout);
 }
 
@@ -106,7 +98,7 @@ void choose_area(int16_t* sx, int16_t* sy) {
     marks.sx = x;
     marks.sy = y;
     gotoxy(1, 2);
-    cprintf("%s", kQuestion);
+    cprintf("%s", texts::kMagnifierQuestion);
     const int key = getch();
     if (yes_to_area(key)) {
       clear_text();
