@@ -27,7 +27,7 @@ const char* const kItems[] = {
 }  // namespace
 
 void draw_menu() {
-  int grid_shown = 0;  // the grid is drawn by XOR: drawing it again removes it
+  bool grid_shown = false;  // the grid is drawn by XOR: drawing it again removes it
   run_menu({texts::kDrawTitle, kItems, 1, "drawing menu"}, true, [&grid_shown](int entry) {
     // The tool's name on the window's status line while it runs.
     static const char* const kToolNames[] = {"", "free-hand curve", "straight line", "box frame", "filled box",
@@ -43,10 +43,10 @@ void draw_menu() {
       case 7: grid_shown = tool_box_erase(grid_shown); break;
       case 8:
         draw_grid(settings.grid_spacing, kGridColour);
-        grid_shown = 1 - grid_shown;
+        grid_shown = !grid_shown;
         break;
       default: break;
     }
   });
-  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
+  if (grid_shown) draw_grid(settings.grid_spacing, kGridColour);
 }

@@ -23,7 +23,7 @@ const char* const kItems[] = {
 void refresh_mouse_cursor() {
   mouse_set_colour(settings.cursor_colour);
   mouse_set_shape(settings.cursor_shape);
-  mouse_show(1);
+  mouse_show(true);
 }
 
 }  // namespace
@@ -40,5 +40,5 @@ void options_menu() {
     }
     refresh_mouse_cursor();  // after every key, with an entry or not
   });
-  mouse_show(0);
+  mouse_show(false);
 }

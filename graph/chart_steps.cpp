@@ -120,7 +120,7 @@ bool ask_for_ticks() {
 
 void end_graph_tool() {
   std::fflush(stdout);
-  mouse_show(0);
+  mouse_show(false);
   clear_text();
   std::fflush(stdout);
 }

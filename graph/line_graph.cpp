@@ -32,7 +32,7 @@ void graph_line() {
   text_cursor_off();
   mouse_set_colour(settings.cursor_colour);
   mouse_set_shape(settings.cursor_shape);
-  mouse_show(1);
+  mouse_show(true);
   ChartArea area;
   if (!choose_chart_area(texts::kLineGraphInstruction, texts::kLineGraphQuestion, &area)) {
     end_graph_tool();

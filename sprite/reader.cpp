@@ -54,7 +54,7 @@ void end_steps() {
   clear_text();
   attr_normal();
   std::fflush(stdout);
-  mouse_show(0);
+  mouse_show(false);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void data_to_figure() {
 
   mouse_set_colour(settings.cursor_colour);
   mouse_set_shape(settings.cursor_shape);
-  mouse_show(1);
+  mouse_show(true);
 
   int16_t x = 0, y = 0;
   for (;;) {

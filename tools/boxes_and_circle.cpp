@@ -18,12 +18,12 @@ Mark box_band(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return rect_mark
 // Every dot of the box, its outline included, written with colour. Writing
 // every dot would leave holes in the XOR grid, so a grid still on the screen
 // is taken off first, from the whole screen, and stays off.
-int box_tool(int grid_shown, ColourIndex colour) {
+bool box_tool(bool grid_shown, ColourIndex colour) {
   tool_entry_steps();
   figure_loop(box_band, [&grid_shown, colour](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (grid_shown == 1) {
+    if (grid_shown) {
       draw_grid(settings.grid_spacing, kGridColour);
-      grid_shown = 0;
+      grid_shown = false;
     }
     order_corners(x1, y1, x2, y2);
     rect_fill(x1, y1, x2, y2, colour);
@@ -52,9 +52,9 @@ void tool_box_frame() {
   tool_exit_steps();
 }
 
-int tool_box_fill(int grid_shown) { return box_tool(grid_shown, kInkColour); }
+bool tool_box_fill(bool grid_shown) { return box_tool(grid_shown, kInkColour); }
 
-int tool_box_erase(int grid_shown) { return box_tool(grid_shown, kEraseColour); }
+bool tool_box_erase(bool grid_shown) { return box_tool(grid_shown, kEraseColour); }
 
 // The radius is taken only while the band follows the pointer: the finished
 // circle has the radius of the poll that saw the second press, wherever the

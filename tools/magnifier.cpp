@@ -85,12 +85,13 @@ void print_instruction() {
 // fixes it and asks. Returns the pointer at the confirmed click; the frame
 // stays on the screen.
 void choose_area(int16_t* sx, int16_t* sy) {
-  int16_t x = 0, y = 0, left = 0, right = 0;
+  int16_t x = 0, y = 0;
+  bool left = false, right = false;
   for (;;) {
     mouse_read(&x, &y, &left, &right);
     mark_flash(frame_mark(x, y));
     show_coordinates(70, 1, x, y);
-    if (left == 0) continue;
+    if (!left) continue;
 
     mouse_read(&x, &y, &left, &right);
     mark_on(frame_mark(x, y));
@@ -186,12 +187,12 @@ void edit_dot(int16_t qx, int16_t qy, int16_t px, int16_t py, int16_t x0, int16_
   show_coordinates(px == 12 ? 1 : 70, py == 5 ? 24 : 1, x, y);
 }
 
-int tool_magnifier(int grid_shown) {
+bool tool_magnifier(bool grid_shown) {
   clear_text();
   print_instruction();
   mouse_set_colour(kCursorColour);
   mouse_set_shape(kCross.data());
-  mouse_show(1);
+  mouse_show(true);
   cleanup_push(take_marks_off);
 
   int16_t sx = 0, sy = 0;
@@ -199,7 +200,7 @@ int tool_magnifier(int grid_shown) {
 
   // Opening the panel. The grid would read as black dots and be cut by the
   // cells; it is off while the panel is open.
-  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
+  if (grid_shown) draw_grid(settings.grid_spacing, kGridColour);
   const int16_t x0 = static_cast<int16_t>(sx - kFrameReach);
   const int16_t y0 = static_cast<int16_t>(sy - kFrameReach);
   const int16_t px = panel_x(x0);
@@ -221,16 +222,17 @@ int tool_magnifier(int grid_shown) {
     const uint8_t group0 = key_state(0);
     const uint8_t group2 = key_state(2);
     const uint8_t group5 = key_state(5);
-    int16_t x = 0, y = 0, left = 0, right = 0;
+    int16_t x = 0, y = 0;
+    bool left = false, right = false;
     mouse_read(&x, &y, &left, &right);
-    if (left == 1) {
+    if (left) {
       rx = ry = 0;
       if (x != lx || y != ly) edit_dot(lx, ly, px, py, x0, y0, 15);
       edit_dot(x, y, px, py, x0, y0, 15);
       lx = x;
       ly = y;
     }
-    if (right == 1) {
+    if (right) {
       lx = ly = 0;
       if (x != rx || y != ry) edit_dot(rx, ry, px, py, x0, y0, 0);
       edit_dot(x, y, px, py, x0, y0, 0);
@@ -247,7 +249,7 @@ int tool_magnifier(int grid_shown) {
   mouse_set_range(0, 0, kScreenW - 1, kScreenH - 1);
   clear_text();
   attr_normal();
-  mouse_show(0);
-  if (grid_shown == 1) draw_grid(settings.grid_spacing, kGridColour);
+  mouse_show(false);
+  if (grid_shown) draw_grid(settings.grid_spacing, kGridColour);
   return grid_shown;
 }

@@ -12,10 +12,11 @@ inline constexpr ColourIndex kBandColour = 6;
 void tool_freehand();
 void tool_line();
 void tool_box_frame();
-// The filled box and the box erase take the drawing menu's grid flag (1 while
-// the grid is shown), take the grid off before their first finished figure
-// and hand the flag back.
-int tool_box_fill(int grid_shown);
+// The filled box and the box erase take the drawing menu's grid flag (true
+// while the grid is shown), take the grid off before their first finished
+// figure and hand the flag back; so does the magnifier, which puts the grid
+// back when it ends.
+bool tool_box_fill(bool grid_shown);
 void tool_circle();
-int tool_magnifier(int grid_shown);
-int tool_box_erase(int grid_shown);
+bool tool_magnifier(bool grid_shown);
+bool tool_box_erase(bool grid_shown);

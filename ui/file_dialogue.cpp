@@ -41,11 +41,11 @@ void ask_file_name(const char* prompt, char (&name)[kReplyNameChars + 1]) {
   name[n] = '\0';
 }
 
-int file_exists(const char* name) {
+bool file_exists(const char* name) {
   FILE* f = open_input_file(name);
-  if (f == nullptr) return 0;
+  if (f == nullptr) return false;
   std::fclose(f);
-  return 1;
+  return true;
 }
 
 void report_missing_file() {

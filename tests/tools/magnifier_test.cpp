@@ -109,7 +109,7 @@ const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse; }
 
 // Runs the tool until the script is used up with the panel still open; the
 // caller looks at it and then runs the end-of-run cleanup.
-void run_until_used_up(const std::string& script, int grid_shown = 0) {
+void run_until_used_up(const std::string& script, bool grid_shown = false) {
   boot_in_process(script);
   EXPECT_THROW(tool_magnifier(grid_shown), pc98::ScriptUsedUp);
 }
@@ -136,7 +136,7 @@ TEST(Magnifier, PanelOnTheFarSideShowsTheAreaCellByCellAndTheEndOfTheRunTakesItO
     boot_in_process(script);
     fill_pattern();
     const ScreenImage before = snapshot();
-    EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
+    EXPECT_THROW(tool_magnifier(false), pc98::ScriptUsedUp);
 
     ScreenImage edited = before;
     set_colour(edited, k.area.x0() + 4, k.area.y0() + 5, 15);
@@ -161,7 +161,7 @@ TEST(Magnifier, EscClosesWithTheSquareInTwoColoursTheFrameOffAndThePointerFree) 
   boot_in_process(area(a) + "mouse " + cell(450, 215, 0, 0) + " right\n" + kEscClose);
   fill_pattern();
   const ScreenImage before = snapshot();
-  EXPECT_EQ(tool_magnifier(0), 0);
+  EXPECT_FALSE(tool_magnifier(false));
   ScreenImage edited = before;
   set_colour(edited, 80, 80, 0);
   EXPECT_EQ(changed(two_coloured(edited, 450, 215), snapshot()), Dots{});
@@ -218,7 +218,7 @@ TEST(Magnifier, ADragPaintsTheCellsThePollsSawAndTheRightButtonClears) {
     script += "mouse " + cell(450, 215, c, r) + " " + button + "\n";
   script += kEscClose;
   boot_in_process(script);
-  EXPECT_EQ(tool_magnifier(0), 0);
+  EXPECT_FALSE(tool_magnifier(false));
   // Cells 1 to 4 of row 0 were crossed between two polls: not painted.
   EXPECT_EQ(lit(snapshot()), (Dots{{80, 80}, {85, 80}, {85, 83}, {92, 92}, {98, 98}}));
 }
@@ -232,7 +232,7 @@ TEST(Magnifier, EachButtonSetsOrClearsTheCellAndTheDotAndBothTogetherEndClear) {
     SCOPED_TRACE(std::string(k.buttons) + " on " + std::to_string(k.dot_before));
     boot_in_process(area({100, 100}) + "mouse " + cell(450, 215, 2, 1) + " " + k.buttons + "\n");
     set_pixel(82, 81, static_cast<ColourIndex>(k.dot_before));
-    EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
+    EXPECT_THROW(tool_magnifier(false), pc98::ScriptUsedUp);
     const ScreenImage now = snapshot();
     EXPECT_EQ(now.colour(82, 81), k.after);
     for (int x = 450 + 19; x < 450 + 27; ++x)
@@ -254,10 +254,10 @@ TEST(Magnifier, OnlyEscQOrZAloneInItsKeyGroupCloses) {
     SCOPED_TRACE(k.held);
     boot_in_process(area({100, 100}) + "hold " + k.held + "\nmouse 0 0 x3\n");
     if (k.closes) {
-      EXPECT_EQ(tool_magnifier(1), 1);
+      EXPECT_TRUE(tool_magnifier(true));
       EXPECT_EQ(cleanup_count(), 0);
     } else {
-      EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
+      EXPECT_THROW(tool_magnifier(false), pc98::ScriptUsedUp);
       cleanup_run();
     }
   }
@@ -275,7 +275,7 @@ TEST(Magnifier, OnlyYAndAConfirmTheAreaAnyOtherKeyTakesTheFrameOffAndAsksAgain) 
     boot_in_process(area({100, 100}, key));
     fill_pattern();
     const ScreenImage before = snapshot();
-    EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
+    EXPECT_THROW(tool_magnifier(false), pc98::ScriptUsedUp);
     EXPECT_EQ(changed(before, snapshot()), Dots{});
     EXPECT_EQ(driver().min_x, 0);
     EXPECT_NE(text_row(1).find("拡大したい領域の左上を指定して下さい。"), std::string::npos) << text_row(1);
@@ -305,7 +305,7 @@ TEST(Magnifier, TheGridIsOffWhileThePanelIsOpenAndBackAfter) {
     fill_pattern();
     const ScreenImage before = snapshot();
     draw_grid(spacing, 13);
-    EXPECT_THROW(tool_magnifier(1), pc98::ScriptUsedUp);
+    EXPECT_THROW(tool_magnifier(true), pc98::ScriptUsedUp);
     ScreenImage edited = before;
     set_colour(edited, 81, 81, 15);
     ScreenImage open = with_panel(edited, a, 450, 215);
@@ -318,7 +318,7 @@ TEST(Magnifier, TheGridIsOffWhileThePanelIsOpenAndBackAfter) {
     settings.grid_spacing = spacing;
     restore(before);
     draw_grid(spacing, 13);
-    EXPECT_EQ(tool_magnifier(1), 1);
+    EXPECT_TRUE(tool_magnifier(true));
     const ScreenImage closed = snapshot();
     restore(two_coloured(edited, 450, 215));
     draw_grid(spacing, 13);
@@ -333,7 +333,7 @@ TEST(Magnifier, AnAreaOffTheScreenShowsBlackCellsAndNegativeCoordinates) {
   boot_in_process(area(a) + "mouse " + cell(450, 215, 0, 0) + " left\n");
   fill_planes(0xFF);
   const ScreenImage before = snapshot();
-  EXPECT_THROW(tool_magnifier(0), pc98::ScriptUsedUp);
+  EXPECT_THROW(tool_magnifier(false), pc98::ScriptUsedUp);
   const ScreenImage now = snapshot();
   for (int c = 0; c < 20; ++c)
     for (int r = 0; r < 20; ++r) {
