@@ -56,7 +56,9 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
   // the same macro name zuteku-screen gives a file of this name.
   const std::string macro = sprite_macro_name(name);
 
-  if (!save_whole_file(name, sprite_data(macro.c_str(), x1, y1, x2, y2, transform))) {
+  // The program's own message stands for every reason the write fails.
+  std::string error;
+  if (!save_whole_file(name, sprite_data(macro.c_str(), x1, y1, x2, y2, transform), error)) {
     std::printf("Can't open the output file!\n");
     std::fflush(stdout);
     std::exit(1);

@@ -161,8 +161,8 @@ void bound_the_decoding() {
 
 bool read_picture_file(const char* path, std::string& bytes, std::string& error) {
   bytes.clear();
-  const int fd = open_regular_fd(path, &error);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (!open_regular_fd(path, fd, error)) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > kPictureFileMaxBytes) {
     error = "it is larger than " + std::to_string(kPictureFileMaxBytes >> 20) + " MB";
