@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     total_times.push_back(ms_since(t0));
   }
   std::printf("full-screen region: 640x400 = 256000 dots, %ld bytes of sprite data\n",
-              static_cast<long>(sprite_data("FULL", 0, 0, 639, 399, as_is).size()));
+              static_cast<long>(sprite_data("FULL", 0, 0, 639, 399, SpriteTransform::as_is).size()));
   report("  data built (all six transforms)", build_times, 2);
   report("  file written (new file, renamed over)", write_times, 2);
   const double write_median = report("  region to file, in all", total_times, 2);
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   // pass opening the file anew.
   const std::string in = dir + "/big.tex";
   std::string error;
-  if (!save_whole_file(in.c_str(), sprite_data("BIG", 0, 0, kSpriteMaxWidth - 1, kSpriteMaxHeight - 1, as_is), error)) {
+  if (!save_whole_file(in.c_str(), sprite_data("BIG", 0, 0, kSpriteMaxWidth - 1, kSpriteMaxHeight - 1, SpriteTransform::as_is), error)) {
     std::printf("cannot write %s: %s\n", in.c_str(), error.c_str());
     return 1;
   }

@@ -25,7 +25,8 @@ constexpr uint64_t kCursorSet = uint64_t{1} << 63;
 constexpr int kPidBits = 22;
 constexpr uint64_t kPidMask = (uint64_t{1} << kPidBits) - 1;
 
-enum State : uint8_t { kEmpty = 0, kDrawing = 1, kShown = 2, kRemoving = 3, kFlashing = 4 };
+// The first byte of an entry, as the journal keeps it.
+enum class EntryState : uint8_t { empty = 0, drawing = 1, shown = 2, removing = 3, flashing = 4 };
 
 struct Journal {
   uint64_t owner;
@@ -85,9 +86,9 @@ Journal* journal_to_write() {
   return j;
 }
 
-uint8_t state_of(const uint8_t* e) { return __atomic_load_n(&e[0], __ATOMIC_ACQUIRE); }
-void set_state(uint8_t* e, uint8_t s) {
-  __atomic_store_n(&e[0], s, __ATOMIC_RELEASE);
+EntryState state_of(const uint8_t* e) { return static_cast<EntryState>(__atomic_load_n(&e[0], __ATOMIC_ACQUIRE)); }
+void set_state(uint8_t* e, EntryState s) {
+  __atomic_store_n(&e[0], static_cast<uint8_t>(s), __ATOMIC_RELEASE);
   in_order();
 }
 
@@ -158,8 +159,8 @@ pid_t owner_pid(uint64_t owner) { return static_cast<pid_t>(owner & kPidMask); }
 
 bool has_shown_marks(Journal* j) {
   for (uint8_t* e : j->entries) {
-    const uint8_t s = state_of(e);
-    if (s == kDrawing || s == kShown || s == kRemoving) return true;
+    const EntryState s = state_of(e);
+    if (s == EntryState::drawing || s == EntryState::shown || s == EntryState::removing) return true;
   }
   return false;
 }
@@ -237,7 +238,7 @@ void run_figure(Journal* j, const Mark& m, int times, uint64_t from) {
 
 void release_if_empty(Journal* j) {
   for (uint8_t* e : j->entries) {
-    if (state_of(e) != kEmpty) return;
+    if (state_of(e) != EntryState::empty) return;
   }
   store_word(j->cursor, 0);
   store_word(j->owner, 0);
@@ -269,12 +270,12 @@ Journal* own_journal() {
 
 uint8_t* free_entry(Journal* j) {
   for (uint8_t* e : j->entries) {
-    if (state_of(e) == kEmpty) return e;
+    if (state_of(e) == EntryState::empty) return e;
   }
   return nullptr;
 }
 
-uint8_t* find_entry(Journal* j, const Mark& m, uint8_t state) {
+uint8_t* find_entry(Journal* j, const Mark& m, EntryState state) {
   if (load_word(j->owner) != this_mark_owner()) return nullptr;
   for (int i = kEntries - 1; i >= 0; --i) {
     uint8_t* e = j->entries[i];
@@ -344,18 +345,18 @@ int take_off_entries(Journal* j, uint64_t owner) {
   int taken = 0;
   const uint64_t cursor = load_word(j->cursor);
   for (uint8_t* e : j->entries) {
-    const uint8_t s = state_of(e);
+    const EntryState s = state_of(e);
     const Mark m = entry_mark(e);
-    if (s == kDrawing) {
+    if (s == EntryState::drawing) {
       run_figure(j, m, 1, cursor);  // drawn to its end, then taken off below
-      set_state(e, kShown);
-    } else if (s == kRemoving) {
+      set_state(e, EntryState::shown);
+    } else if (s == EntryState::removing) {
       run_figure(j, m, 1, cursor);
-      set_state(e, kEmpty);
+      set_state(e, EntryState::empty);
       ++taken;
-    } else if (s == kFlashing) {
+    } else if (s == EntryState::flashing) {
       run_figure(j, m, 2, cursor);
-      set_state(e, kEmpty);
+      set_state(e, EntryState::empty);
       ++taken;
     } else {
       continue;
@@ -364,7 +365,7 @@ int take_off_entries(Journal* j, uint64_t owner) {
   }
   for (int i = kEntries - 1; i >= 0; --i) {
     uint8_t* e = j->entries[i];
-    if (state_of(e) != kShown) continue;
+    if (state_of(e) != EntryState::shown) continue;
     const Mark m = entry_mark(e);
     if (m.kind == MarkKind::square) {
       if (!restore_square_from_file(owner, m)) {
@@ -375,14 +376,14 @@ int take_off_entries(Journal* j, uint64_t owner) {
       if (g_square_path[0] != '\0') unlink(g_square_path);
     } else {
       store_word(j->cursor, 0);
-      set_state(e, kRemoving);
+      set_state(e, EntryState::removing);
       run_figure(j, m, 1, 0);
     }
-    set_state(e, kEmpty);
+    set_state(e, EntryState::empty);
     ++taken;
   }
   // Whatever else is there is no mark this program knows.
-  for (uint8_t* e : j->entries) set_state(e, kEmpty);
+  for (uint8_t* e : j->entries) set_state(e, EntryState::empty);
   release_if_empty(j);
   return taken;
 }
@@ -449,15 +450,15 @@ void mark_on(const Mark& m) {
   }
   store_word(j->cursor, 0);
   write_entry(e, m);
-  set_state(e, kDrawing);
+  set_state(e, EntryState::drawing);
   run_figure(j, m, 1, 0);
-  set_state(e, kShown);
+  set_state(e, EntryState::shown);
 }
 
 void mark_off(const Mark& m) {
   if (ending_inside_a_figure()) return;
   Journal* j = written_journal();
-  uint8_t* e = j != nullptr ? find_entry(j, m, kShown) : nullptr;
+  uint8_t* e = j != nullptr ? find_entry(j, m, EntryState::shown) : nullptr;
   if (e == nullptr) {
     // Not in the journal: a loose mark, or one that is off already (a
     // second call, or the end of a run that came before the mark).
@@ -465,21 +466,21 @@ void mark_off(const Mark& m) {
     return;
   }
   store_word(j->cursor, 0);
-  set_state(e, kRemoving);
+  set_state(e, EntryState::removing);
   run_figure(j, m, 1, 0);
-  set_state(e, kEmpty);
+  set_state(e, EntryState::empty);
   release_if_empty(j);
 }
 
 void mark_keep(const Mark& m) {
   if (ending_inside_a_figure()) return;
   Journal* j = written_journal();
-  uint8_t* e = j != nullptr ? find_entry(j, m, kShown) : nullptr;
+  uint8_t* e = j != nullptr ? find_entry(j, m, EntryState::shown) : nullptr;
   if (e == nullptr) {
     take_loose(m);
     return;
   }
-  set_state(e, kEmpty);
+  set_state(e, EntryState::empty);
   release_if_empty(j);
 }
 
@@ -494,9 +495,9 @@ void mark_flash(const Mark& m) {
   }
   store_word(j->cursor, 0);
   write_entry(e, m);
-  set_state(e, kFlashing);
+  set_state(e, EntryState::flashing);
   run_figure(j, m, 2, 0);
-  set_state(e, kEmpty);
+  set_state(e, EntryState::empty);
   release_if_empty(j);
 }
 
@@ -528,15 +529,15 @@ void square_on(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
     return;
   }
   write_entry(e, Mark{MarkKind::square, 0, px, py, side, 0});
-  set_state(e, kShown);
+  set_state(e, EntryState::shown);
 }
 
 void square_off(int16_t px, int16_t py, int16_t side) {
   if (ending_inside_a_figure()) return;
   Journal* j = written_journal();
-  uint8_t* e = j != nullptr ? find_entry(j, Mark{MarkKind::square, 0, px, py, side, 0}, kShown) : nullptr;
+  uint8_t* e = j != nullptr ? find_entry(j, Mark{MarkKind::square, 0, px, py, side, 0}, EntryState::shown) : nullptr;
   if (e == nullptr) return;
-  set_state(e, kEmpty);
+  set_state(e, EntryState::empty);
   release_if_empty(j);
   if (g_square_path[0] != '\0') unlink(g_square_path);
 }

@@ -32,12 +32,12 @@ void transform_menu(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   std::fflush(stdout);
   const int key = getch();
   switch (menu_entry_number(key)) {
-    case 1: write_sprite(x1, y1, x2, y2, as_is); break;
-    case 2: write_sprite(x1, y1, x2, y2, inverted); break;
-    case 3: write_sprite(x1, y1, x2, y2, mirrored); break;
-    case 4: write_sprite(x1, y1, x2, y2, flipped); break;
-    case 5: write_sprite(x1, y1, x2, y2, rotated_cw); break;
-    case 6: write_sprite(x1, y1, x2, y2, rotated_ccw); break;
+    case 1: write_sprite(x1, y1, x2, y2, SpriteTransform::as_is); break;
+    case 2: write_sprite(x1, y1, x2, y2, SpriteTransform::inverted); break;
+    case 3: write_sprite(x1, y1, x2, y2, SpriteTransform::mirrored); break;
+    case 4: write_sprite(x1, y1, x2, y2, SpriteTransform::flipped); break;
+    case 5: write_sprite(x1, y1, x2, y2, SpriteTransform::rotated_cw); break;
+    case 6: write_sprite(x1, y1, x2, y2, SpriteTransform::rotated_ccw); break;
     case 7: erase_region(x1, y1, x2, y2); break;
     default: clear_text(); break;  // ESC, Q and every other key cancel
   }

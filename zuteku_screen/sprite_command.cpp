@@ -13,7 +13,7 @@
 int command_sprite(int argc, char** argv) {
   const char* words[5] = {};
   int n = 0;
-  SpriteTransform transform = as_is;
+  SpriteTransform transform = SpriteTransform::as_is;
   for (int i = 0; i < argc; ++i) {
     const char* word = argv[i];
     const char* name = nullptr;
