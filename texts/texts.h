@@ -12,7 +12,8 @@
 
 // T(name, reading, bytes) for every text.
 #define ZUTEKU_TEXTS(T) \
-  /* The start: the banner, the help screen of /? and a missing mouse driver. The help lines are 58 columns, their padding included. */ \
+  /* The start: the banner, the help screen of /? (58 columns a line, the */ \
+  /* padding included) and a missing mouse driver. */ \
   T(kHelpTitle, "'''' sprite.sty 用データ作成システム ZUTEKU Ver 1.07 '''''", \
     "'''' sprite.sty \x97\x70\x83\x66\x81\x5b\x83\x5e\x8d\xec\x90\xac\x83\x56\x83\x58\x83\x65\x83\x80 ZUTEKU Ver 1.07 '''''") \
   T(kHelpDefault, "| ZUTEKU                    ... デフォルト起動           |", \
@@ -41,7 +42,7 @@
     " \x8e\x67\x82\xa2\x95\xfb\x82\xf0\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81\x42\x89\xbd\x82\xa9\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42       ") \
   T(kNoMouseDriver, "マウスドライバがありません。", \
     "\x83\x7d\x83\x45\x83\x58\x83\x68\x83\x89\x83\x43\x83\x6f\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42") \
-  /* The menus: each title, then its items in the order shown. kItemBackToMenu ends every submenu. */ \
+  /* The menus: each title, then its items in the order shown. kItemBackToMenu ends the main menu's submenus. */ \
   T(kItemBackToMenu, "ESC...メニューへ", \
     "ESC...\x83\x81\x83\x6a\x83\x85\x81\x5b\x82\xd6") \
   T(kMainTitle, "【メニュー】", \
@@ -181,7 +182,8 @@
     "   \x86\xa5 3    4 \x86\xa5") \
   T(kPositionBottom, "   └────┘", \
     "   \x86\xb9\x86\xa3\x86\xa3\x86\xa3\x86\xa3\x86\xbd") \
-  /* The frame of every menu box: NEC ruled-line pieces. The horizontal one is one column wide, the corners and the vertical two. */ \
+  /* The frame of every menu box: NEC ruled-line pieces. The horizontal one */ \
+  /* is one column wide, the corners and the vertical two. */ \
   T(kFrameHorizontal, "─", \
     "\x86\x44") \
   T(kFrameTopLeft, "┌", \
@@ -231,7 +233,8 @@
     "\x8a\x67\x91\xe5\x82\xb5\x82\xbd\x82\xa2\x97\xcc\x88\xe6\x82\xcc\x8d\xb6\x8f\xe3\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42") \
   T(kMagnifierQuestion, "この領域を拡大しますか？（ｙ／ｎ）", \
     "\x82\xb1\x82\xcc\x97\xcc\x88\xe6\x82\xf0\x8a\x67\x91\xe5\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a") \
-  /* The graphs. Texts with a % are printf formats: the name of the data file, or the figures below a scatter chart. */ \
+  /* The graphs. Texts with a % are printf formats: the name of the data */ \
+  /* file, or the figures below a scatter chart. */ \
   T(kAskDataFileName, "入力ファイル名？==>", \
     "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x48==>") \
   T(kNoSuchDataFile, "%s なんて、ありませんよ。(*ﾑ*)ゞ\n", \
