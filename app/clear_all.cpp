@@ -4,6 +4,7 @@
 
 #include "app/menus.h"
 #include "pc98/conio.h"
+#include "texts/texts.h"
 #include "ui/menu.h"
 #include "screen/console.h"
 #include "raster/pixels.h"
@@ -13,10 +14,10 @@ void clear_all_figures() {
   discard_type_ahead();
   clear_text();
   attr_blink_red();
-  std::printf("\x89\xe6\x96\xca\x8f\xe3\x82\xcc\x90\x7d\x8c\x60\x82\xf0\x91\x53\x95\x94\x8f\xc1\x8b\x8e\x82\xb5\x82\xdc\x82\xb7\x81\x42   \n");  // 画面上の図形を全部消去します。   \n
-  std::printf("\x96\x7b\x93\x96\x82\xc9\x82\xa2\x82\xa2\x82\xc5\x82\xb7\x82\xcb\x81\x48 ==> ");  // 本当にいいですね？ ==> 
+  std::printf("%s\n", texts::kClearAllWarning);
+  std::fputs(texts::kClearAllSure, stdout);
   attr_yellow();
-  std::printf("\x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a");  // （ｙ／ｎ）
+  std::fputs(texts::kYesNo, stdout);
   std::fflush(stdout);
   const int key = getch();
   if (key == 'y' || key == 'Y' || key == 'a' || key == 'A') {

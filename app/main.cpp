@@ -9,6 +9,7 @@
 #include "pc98/conio.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
+#include "texts/texts.h"
 
 int main(int argc, char** argv) {
   pc98_boot();
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   apply_setting_options(argc, argv);
 
   if (!mouse_present()) {
-    std::printf("\x83\x7d\x83\x45\x83\x58\x83\x68\x83\x89\x83\x43\x83\x6f\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42" "\n");  // マウスドライバがありません。
+    std::printf("%s\n", texts::kNoMouseDriver);
     fkey_line_on();
     text_cursor_on();
     end_program(1);

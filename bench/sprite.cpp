@@ -69,15 +69,16 @@ int main(int argc, char** argv) {
     std::string data = sprite_data("FULL", 0, 0, kScreenW - 1, kScreenH - 1, t);
     build_times.push_back(ms_since(t0));
     auto t1 = std::chrono::steady_clock::now();
-    if (!save_whole_file(out.c_str(), data)) {
-      std::printf("cannot write %s\n", out.c_str());
+    std::string error;
+    if (!save_whole_file(out.c_str(), data, error)) {
+      std::printf("cannot write %s: %s\n", out.c_str(), error.c_str());
       return 1;
     }
     write_times.push_back(ms_since(t1));
     total_times.push_back(ms_since(t0));
   }
   std::printf("full-screen region: 640x400 = 256000 dots, %ld bytes of sprite data\n",
-              static_cast<long>(sprite_data("FULL", 0, 0, 639, 399, as_is).size()));
+              static_cast<long>(sprite_data("FULL", 0, 0, 639, 399, SpriteTransform::as_is).size()));
   report("  data built (all six transforms)", build_times, 2);
   report("  file written (new file, renamed over)", write_times, 2);
   const double write_median = report("  region to file, in all", total_times, 2);
@@ -85,7 +86,11 @@ int main(int argc, char** argv) {
   // Reading: a 639x399 file, measured and drawn as the reader does it, each
   // pass opening the file anew.
   const std::string in = dir + "/big.tex";
-  save_whole_file(in.c_str(), sprite_data("BIG", 0, 0, kSpriteMaxWidth - 1, kSpriteMaxHeight - 1, as_is));
+  std::string error;
+  if (!save_whole_file(in.c_str(), sprite_data("BIG", 0, 0, kSpriteMaxWidth - 1, kSpriteMaxHeight - 1, SpriteTransform::as_is), error)) {
+    std::printf("cannot write %s: %s\n", in.c_str(), error.c_str());
+    return 1;
+  }
   std::vector<double> measure_times, draw_times, read_times;
   for (int i = 0; i < runs; ++i) {
     auto t0 = std::chrono::steady_clock::now();

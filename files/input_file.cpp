@@ -51,17 +51,18 @@ FILE* open_input_file(const char* path) {
   return f;
 }
 
-int open_regular_fd(const char* path, std::string* why) {
+bool open_regular_fd(const char* path, int& fd, std::string& error) {
   struct stat st {};
-  const int fd = open_no_wait(path, &st);
-  if (fd < 0) {
-    if (why) *why = std::strerror(errno);
-    return -1;
+  const int opened = open_no_wait(path, &st);
+  if (opened < 0) {
+    error = std::strerror(errno);
+    return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    if (why) *why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file (a named pipe, a device or a socket)";
-    close(fd);
-    return -1;
+    error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file (a named pipe, a device or a socket)";
+    close(opened);
+    return false;
   }
-  return fd;
+  fd = opened;
+  return true;
 }

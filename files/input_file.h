@@ -15,6 +15,7 @@ FILE* open_input_file(const char* path);
 int open_input_fd(const char* path);
 
 // Opens path for reading only when it is a regular file (no device either:
-// a picture is read whole, and /dev/zero has no end). -1 when refused, with
-// the reason in *why ("it is a directory", ...).
-int open_regular_fd(const char* path, std::string* why);
+// a picture is read whole, and /dev/zero has no end): the descriptor in fd
+// (close it with close()). false when refused, with the reason in error
+// ("it is a directory", ...).
+bool open_regular_fd(const char* path, int& fd, std::string& error);

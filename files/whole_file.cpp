@@ -89,9 +89,9 @@ bool copy_into_place(const std::string& target, const struct stat& old, const st
 
 }  // namespace
 
-bool save_whole_file(const char* path, const std::string& bytes, std::string* reason) {
+bool save_whole_file(const char* path, const std::string& bytes, std::string& error) {
   auto fail = [&](const char* why) {
-    if (reason != nullptr) *reason = why != nullptr ? why : std::strerror(errno);
+    error = why != nullptr ? why : std::strerror(errno);
     return false;
   };
   if (path == nullptr || *path == '\0') {

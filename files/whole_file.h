@@ -12,6 +12,6 @@
 // it. Only a regular file or a new name is written: a directory, a named
 // pipe, a device or a socket is refused at once. Copies left by a writer
 // that was killed are removed. Returns false when anything fails (nothing
-// is left behind then), with the reason in *reason when it is given.
-bool save_whole_file(const char* path, const std::string& bytes, std::string* reason = nullptr);
+// is left behind then), with the reason in error.
+bool save_whole_file(const char* path, const std::string& bytes, std::string& error);
 

@@ -10,22 +10,11 @@
 #include "raster/figures.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
+#include "texts/texts.h"
 #include "ui/menu.h"
 
 namespace {
 
-// 入力ファイル名？==>
-const char kAskName[] = "\x93\xfc\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x48==>";
-// %s の横軸データの最大値？==>
-const char kAskXMax[] =
-    "%s \x82\xcc\x89\xa1\x8e\xb2\x83\x66\x81\x5b\x83\x5e\x82\xcc\x8d\xc5\x91\xe5\x92\x6c\x81\x48==>";
-// %s の縦軸データの最大値？==>
-const char kAskYMax[] =
-    "%s \x82\xcc\x8f\x63\x8e\xb2\x83\x66\x81\x5b\x83\x5e\x82\xcc\x8d\xc5\x91\xe5\x92\x6c\x81\x48==>";
-// 縦・横座標の目盛り値を表示しますか？（ｙ／ｎ）
-const char kAskTicks[] =
-    "\x8f\x63\x81\x45\x89\xa1\x8d\xc0\x95\x57\x82\xcc\x96\xda\x90\xb7\x82\xe8\x92\x6c\x82\xf0\x95\x5c\x8e\xa6"
-    "\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69\x82\x99\x81\x5e\x82\x8e\x81\x6a";
 
 Mark frame_mark(const ChartArea& a) { return rect_mark(a.left, a.top, a.right, a.bottom, 15); }
 
@@ -52,7 +41,7 @@ bool ask_maximum(const char* prompt, const char* name, double* max) {
 bool ask_data_file(char (&name)[kReplyNameChars + 1]) {
   clear_text();
   attr_normal();
-  ask_file_name(kAskName, name);
+  ask_file_name(texts::kAskDataFileName, name);
   if (file_exists(name)) return true;
   text_cursor_off();
   report_missing_file();
@@ -95,7 +84,7 @@ bool choose_chart_area(const char* instruction, const char* question, ChartArea*
 }
 
 bool ask_maxima(const char* name, ChartArea* area, MarkHandle& frame) {
-  if (ask_maximum(kAskXMax, name, &area->x_max) && ask_maximum(kAskYMax, name, &area->y_max)) {
+  if (ask_maximum(texts::kAskXMaximum, name, &area->x_max) && ask_maximum(texts::kAskYMaximum, name, &area->y_max)) {
     frame.keep();  // the chart's frame from here on
     return true;
   }
@@ -105,14 +94,14 @@ bool ask_maxima(const char* name, ChartArea* area, MarkHandle& frame) {
 
 bool ask_for_ticks() {
   text_cursor_off();
-  std::printf("%s", kAskTicks);
+  std::printf("%s", texts::kAskTicks);
   std::fflush(stdout);
   return confirm_yes(getch());
 }
 
 void end_graph_tool() {
   std::fflush(stdout);
-  mouse_show(0);
+  mouse_show(false);
   clear_text();
   std::fflush(stdout);
 }

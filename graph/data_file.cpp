@@ -5,14 +5,7 @@
 #include <string>
 
 #include "files/input_file.h"
-
-namespace {
-
-// %s なんて、ありませんよ。(*ﾑ*)ゞ
-const char kNoSuchData[] =
-    "%s \x82\xc8\x82\xf1\x82\xc4\x81\x41\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x82\xe6\x81\x42(*\xd1*)\x81\x55\n";
-
-}  // namespace
+#include "texts/texts.h"
 
 int count_fields(const char* line, double* x_step) {
   int fields = 0;
@@ -37,7 +30,7 @@ int count_fields(const char* line, double* x_step) {
 int data_columns(const char* name, double* x_step) {
   FILE* f = open_input_file(name);
   if (f == nullptr) {
-    std::printf(kNoSuchData, name);
+    std::printf(texts::kNoSuchDataFile, name);
     std::fflush(stdout);
     std::exit(1);
   }

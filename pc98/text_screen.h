@@ -14,13 +14,11 @@ inline constexpr int kTextRows = 25;
 // Attribute byte: bits 0..2 colour (bit 0 blue, bit 1 red, bit 2 green; so
 // 1 blue, 2 red, 3 magenta, 4 green, 5 cyan, 6 yellow, 7 white), bit 3
 // reverse video, bit 4 blink, bit 5 underline.
-enum : uint8_t {
-  kAttrColourMask = 0x07,
-  kAttrReverse = 0x08,
-  kAttrBlink = 0x10,
-  kAttrUnderline = 0x20,
-  kAttrNormal = 0x07,  // white, not reversed
-};
+inline constexpr uint8_t kAttrColourMask = 0x07;
+inline constexpr uint8_t kAttrReverse = 0x08;
+inline constexpr uint8_t kAttrBlink = 0x10;
+inline constexpr uint8_t kAttrUnderline = 0x20;
+inline constexpr uint8_t kAttrNormal = 0x07;  // white, not reversed
 
 enum class CellKind : uint8_t {
   Empty,      // nothing written since the last clear: the picture shows

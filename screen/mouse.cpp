@@ -5,27 +5,27 @@
 
 uint8_t cursor_bitmap[64];
 
-int mouse_present() {
+bool mouse_present() {
   pc98::Regs r;
   r.ax = 0x00;
   pc98::int33h(r);
-  return r.ax != 0 ? 1 : 0;
+  return r.ax != 0;
 }
 
-void mouse_show(int on) {
+void mouse_show(bool on) {
   pc98::Regs r;
-  r.ax = on != 0 ? 0x01 : 0x02;
+  r.ax = on ? 0x01 : 0x02;
   pc98::int33h(r);
 }
 
-void mouse_read(int16_t* x, int16_t* y, int16_t* left, int16_t* right) {
+void mouse_read(int16_t* x, int16_t* y, bool* left, bool* right) {
   pc98::Regs r;
   r.ax = 0x03;
   pc98::int33h(r);
   *x = static_cast<int16_t>(r.cx);
   *y = static_cast<int16_t>(r.dx);
-  *left = r.ax != 0 ? 1 : 0;
-  *right = r.bx != 0 ? 1 : 0;
+  *left = r.ax != 0;
+  *right = r.bx != 0;
 }
 
 void mouse_set_colour(int16_t sel) {

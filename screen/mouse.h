@@ -5,12 +5,12 @@
 
 struct MouseState {
   int16_t x = 0, y = 0;
-  int16_t left = 0, right = 0;  // 0 up, 1 down
+  bool left = false, right = false;  // the buttons held down
 };
 
-int mouse_present();                 // 1 when the driver answers the reset
-void mouse_show(int on);             // non-zero shows, 0 hides
-void mouse_read(int16_t* x, int16_t* y, int16_t* left, int16_t* right);
+bool mouse_present();                // whether the driver answers the reset
+void mouse_show(bool on);            // shows or hides the pointer
+void mouse_read(int16_t* x, int16_t* y, bool* left, bool* right);
 void mouse_set_colour(int16_t sel);  // 0 blue, 1 red, 2 green
 void mouse_set_shape(const char* shape);  // a cursor shape text, 512 characters
 // Confines the pointer to the rectangle, edges included: driver function

@@ -6,6 +6,7 @@
 #include "raster/figures.h"
 #include "screen/console.h"
 #include "sprite/capture.h"
+#include "texts/texts.h"
 
 void erase_region(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // The selection frame lies on the region's outline: it is taken off before
@@ -14,7 +15,7 @@ void erase_region(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t
   const Mark shown = frame.mark();
   frame.off();
   rect_fill(x1, y1, x2, y2, 0);
-  status_done(("erased " + std::to_string(x2 - x1 + 1) + "\xc3\x97" + std::to_string(y2 - y1 + 1)).c_str());
+  status_done(("erased " + std::to_string(x2 - x1 + 1) + texts::kStatusBy + std::to_string(y2 - y1 + 1)).c_str());
   frame = mark_on(shown);
   clear_text();
 }

@@ -1,6 +1,7 @@
 // The reader: asks for a sprite data file, lets the user place it inside the
 // box where it fits, and draws it.
 #include "sprite/reader.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,23 +21,6 @@
 
 namespace {
 
-// sprite.sty 用データを画面に描画します。
-const char kIntro[] =
-    "sprite.sty \x97\x70\x83\x66\x81\x5b\x83\x5e\x82\xf0\x89\xe6\x96\xca\x82\xc9\x95\x60\x89\xe6\x82\xb5\x82\xdc"
-    "\x82\xb7\x81\x42";
-// データファイル名を入力して下さい。==>
-const char kAskName[] =
-    "\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xf0\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x89\xba"
-    "\x82\xb3\x82\xa2\x81\x42==>";
-// データファイルの大きさが大きすぎます。
-const char kTooLarge[] =
-    "\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x91\xe5\x82\xab\x82\xb3\x82\xaa\x91\xe5\x82\xab"
-    "\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x42";
-// この箱型内に点を指定して下さい。
-const char kPlaceHere[] =
-    "\x82\xb1\x82\xcc\x94\xa0\x8c\x5e\x93\xe0\x82\xc9\x93\x5f\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x89\xba"
-    "\x82\xb3\x82\xa2\x81\x42";
-
 // The placement box: its right edge at x = 640 - w, its bottom edge at
 // y = 400 - h, drawn by XOR.
 Mark box_mark(int w, int h) {
@@ -47,18 +31,17 @@ void end_steps() {
   clear_text();
   attr_normal();
   std::fflush(stdout);
-  mouse_show(0);
+  mouse_show(false);
 }
-
 
 }  // namespace
 
 void data_to_figure() {
   status_activity("data to figure");
   clear_text();
-  std::printf("%s\n", kIntro);
+  std::printf("%s\n", texts::kReaderIntro);
   char name[kReplyNameChars + 1];
-  ask_file_name(kAskName, name);
+  ask_file_name(texts::kReaderAskName, name);
   clear_text();
 
   FILE* f = open_input_file(name);
@@ -76,7 +59,7 @@ void data_to_figure() {
     return;
   }
   if (measured > 0) {
-    std::printf("%s\n", kTooLarge);
+    std::printf("%s\n", texts::kReaderTooLarge);
     press_key_for_menu();
     end_steps();
     return;
@@ -84,12 +67,12 @@ void data_to_figure() {
 
   mouse_set_colour(settings.cursor_colour);
   mouse_set_shape(settings.cursor_shape);
-  mouse_show(1);
+  mouse_show(true);
 
   int16_t x = 0, y = 0;
   for (;;) {
     MarkHandle box = mark_on(box_mark(w, h));  // taken off the picture when it goes
-    std::printf("%s\n", kPlaceHere);
+    std::printf("%s\n", texts::kReaderPlaceHere);
     std::fflush(stdout);
     if (!pick_point(&x, &y)) {
       box.off();

@@ -10,11 +10,9 @@
 #include "pc98/conio.h"
 #include "screen/console.h"
 #include "sprite/sprite_data_screen.h"
+#include "texts/texts.h"
 
 namespace {
-
-// ファイル名？==>
-const char kNamePrompt[] = "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x48==>";
 
 // Reads one word from standard input into name (kFileNameChars at most).
 // A longer word is read to its end and refused: false, as for no word at
@@ -42,7 +40,7 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
   char name[kFileNameChars + 1] = {};
   for (;;) {
     clear_text();
-    std::printf("%s", kNamePrompt);
+    std::printf("%s", texts::kAskSpriteFileName);
     std::fflush(stdout);
     bool input_ended = false;
     const bool got = read_name_word(name, &input_ended);
@@ -59,12 +57,14 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
   // the same macro name zuteku-screen gives a file of this name.
   const std::string macro = sprite_macro_name(name);
 
-  if (!save_whole_file(name, sprite_data(macro.c_str(), x1, y1, x2, y2, transform))) {
+  // The program's own message stands for every reason the write fails.
+  std::string error;
+  if (!save_whole_file(name, sprite_data(macro.c_str(), x1, y1, x2, y2, transform), error)) {
     std::printf("Can't open the output file!\n");
     std::fflush(stdout);
     std::exit(1);
   }
-  status_done(("wrote " + std::string(name) + " " + std::to_string(x2 - x1 + 1) + "\xc3\x97" +
+  status_done(("wrote " + std::string(name) + " " + std::to_string(x2 - x1 + 1) + texts::kStatusBy +
                std::to_string(y2 - y1 + 1)).c_str());
   clear_text();
 }

@@ -24,18 +24,18 @@ void tool_freehand() {
   // Entry wait: the position is not used.
   do {
     poll(m);
-    if (m.left == 1 && m.right == 1) {
+    if (m.left && m.right) {
       tool_exit_steps();
       return;
     }
-  } while (m.left == 1);
+  } while (m.left);
 
   for (;;) {
     // Idle: the polled position is where a stroke would start.
     MouseState prev;
     poll(prev);
-    if (prev.left == 0) {
-      if (prev.right == 1) break;
+    if (!prev.left) {
+      if (prev.right) break;
       continue;
     }
     // Stroke. The poll that finds the button up still draws its piece, so
@@ -51,8 +51,8 @@ void tool_freehand() {
       cprintf("(%3d,%3d)\n", prev.x, prev.y);  // the start of the piece just drawn
       prev.x = m.x;
       prev.y = m.y;
-    } while (m.left == 1);
-    if (m.right == 1) break;
+    } while (m.left);
+    if (m.right) break;
   }
   tool_exit_steps();
 }

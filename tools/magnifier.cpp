@@ -2,6 +2,7 @@
 // larger in a panel on the far side of the screen and edited dot by dot with
 // the two buttons until ESC, Q or Z is held.
 #include "tools/magnifier.h"
+#include "texts/texts.h"
 
 #include <array>
 #include <optional>
@@ -27,15 +28,6 @@ constexpr ColourIndex kCellLineColour = 5;    // the panel's inner lines
 constexpr ColourIndex kPanelFrameColour = 14;
 constexpr int16_t kFrameReach = 21;  // from the frame's top-left corner to the pointer
 constexpr int16_t kCursorColour = 2;
-
-// 拡大したい領域の左上を指定して下さい。
-const char kInstruction[] =
-    "\x8a\x67\x91\xe5\x82\xb5\x82\xbd\x82\xa2\x97\xcc\x88\xe6\x82\xcc\x8d\xb6\x8f\xe3\x82\xf0\x8e\x77\x92\xe8"
-    "\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42";
-// この領域を拡大しますか？（ｙ／ｎ）
-const char kQuestion[] =
-    "\x82\xb1\x82\xcc\x97\xcc\x88\xe6\x82\xf0\x8a\x67\x91\xe5\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\x81\x69"
-    "\x82\x99\x81\x5e\x82\x8e\x81\x6a";
 
 // A plus five dots across and five high, its hot spot in the middle.
 constexpr std::array<char, 513> make_cross() {
@@ -65,7 +57,7 @@ void show_coordinates(int16_t col, int16_t row, int x, int y) {
 bool yes_to_area(int key) { return key == 'y' || key == 'Y' || key == 'a' || key == 'A'; }
 
 void print_instruction() {
-  std::printf("%s\n", kInstruction);
+  std::printf("%s\n", texts::kMagnifierInstruction);
   std::fflush(stdout);
 }
 
@@ -73,17 +65,18 @@ void print_instruction() {
 // fixes it and asks. Returns the pointer at the confirmed click, and the
 // frame, which stays on the screen.
 MarkHandle choose_area(int16_t* sx, int16_t* sy) {
-  int16_t x = 0, y = 0, left = 0, right = 0;
+  int16_t x = 0, y = 0;
+  bool left = false, right = false;
   for (;;) {
     mouse_read(&x, &y, &left, &right);
     mark_flash(frame_mark(x, y));
     show_coordinates(70, 1, x, y);
-    if (left == 0) continue;
+    if (!left) continue;
 
     mouse_read(&x, &y, &left, &right);
     MarkHandle frame = mark_on(frame_mark(x, y));
     gotoxy(1, 2);
-    cprintf("%s", kQuestion);
+    cprintf("%s", texts::kMagnifierQuestion);
     const int key = getch();
     if (yes_to_area(key)) {
       clear_text();
@@ -175,7 +168,7 @@ void tool_magnifier(Grid& grid) {
   print_instruction();
   mouse_set_colour(kCursorColour);
   mouse_set_shape(kCross.data());
-  mouse_show(1);
+  mouse_show(true);
 
   int16_t sx = 0, sy = 0;
   MarkHandle frame = choose_area(&sx, &sy);
@@ -203,16 +196,17 @@ void tool_magnifier(Grid& grid) {
     const uint8_t group0 = key_state(0);
     const uint8_t group2 = key_state(2);
     const uint8_t group5 = key_state(5);
-    int16_t x = 0, y = 0, left = 0, right = 0;
+    int16_t x = 0, y = 0;
+    bool left = false, right = false;
     mouse_read(&x, &y, &left, &right);
-    if (left == 1) {
+    if (left) {
       rx = ry = 0;
       if (x != lx || y != ly) edit_dot(lx, ly, px, py, x0, y0, 15);
       edit_dot(x, y, px, py, x0, y0, 15);
       lx = x;
       ly = y;
     }
-    if (right == 1) {
+    if (right) {
       lx = ly = 0;
       if (x != rx || y != ry) edit_dot(rx, ry, px, py, x0, y0, 0);
       edit_dot(x, y, px, py, x0, y0, 0);
@@ -229,6 +223,6 @@ void tool_magnifier(Grid& grid) {
   mouse_set_range(0, 0, kScreenW - 1, kScreenH - 1);
   clear_text();
   attr_normal();
-  mouse_show(0);
+  mouse_show(false);
   if (grid_spacing != 0) grid.show(grid_spacing);
 }

@@ -15,7 +15,7 @@
 Selection select_figure(const BandFn& band, FigurePoints* points) {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int16_t scratch_x = 0, scratch_y = 0;
-  int16_t left = 0, right = 0;
+  bool left = false, right = false;
 
   // First point. At least one poll is made even when the left button is
   // still down from a cancelled selection, so that the start point is the
@@ -24,14 +24,14 @@ Selection select_figure(const BandFn& band, FigurePoints* points) {
     mouse_read(&x1, &y1, &left, &right);
     gotoxy(60, 1);
     cprintf("(%3d,%3d)-\n", x1, y1);
-    if (right == 1) return Selection::left;
-  } while (left == 0);
+    if (right) return Selection::left;
+  } while (!left);
 
   // First release: the start point stays where the button went down.
-  while (left == 1) mouse_read(&x2, &y2, &left, &right);
+  while (left) mouse_read(&x2, &y2, &left, &right);
 
   // Rubber band.
-  while (left == 0 && right == 0) {
+  while (!left && !right) {
     mouse_read(&x2, &y2, &left, &right);
     mark_flash(band(x1, y1, x2, y2));
     gotoxy(60, 1);
@@ -41,11 +41,11 @@ Selection select_figure(const BandFn& band, FigurePoints* points) {
   status_band(0, 0);
 
   // Second release: the end point is where the button comes up.
-  while (left == 1) mouse_read(&x2, &y2, &left, &right);
+  while (left) mouse_read(&x2, &y2, &left, &right);
 
-  if (right == 1) {
+  if (right) {
     // Cancelled: wait for the right button to come up, draw nothing.
-    while (right == 1) mouse_read(&scratch_x, &scratch_y, &left, &right);
+    while (right) mouse_read(&scratch_x, &scratch_y, &left, &right);
     return Selection::cancelled;
   }
   *points = {x1, y1, x2, y2};

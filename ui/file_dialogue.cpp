@@ -7,21 +7,9 @@
 #include "files/input_file.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
+#include "texts/texts.h"
 
 namespace {
-
-// そんな名前のファイルはありませんよ！！
-const char kNoSuchFile[] =
-    "\x82\xbb\x82\xf1\x82\xc8\x96\xbc\x91\x4f\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd\x82\xa0"
-    "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x82\xe6\x81\x49\x81\x49";
-// ファイルの存在を確かめましょう。
-const char kCheckFile[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x91\xb6\x8d\xdd\x82\xf0\x8a\x6d\x82\xa9\x82\xdf\x82\xdc"
-    "\x82\xb5\x82\xe5\x82\xa4\x81\x42";
-// 何かキーを押して下さい。メニューに戻ります。
-const char kPressKey[] =
-    "\x89\xbd\x82\xa9\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42"
-    "\x83\x81\x83\x6a\x83\x85\x81\x5b\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x81\x42";
 
 // The reply line: 645 characters and the line end.
 constexpr int kReplyLineChars = 646;
@@ -53,25 +41,25 @@ void ask_file_name(const char* prompt, char (&name)[kReplyNameChars + 1]) {
   name[n] = '\0';
 }
 
-int file_exists(const char* name) {
+bool file_exists(const char* name) {
   FILE* f = open_input_file(name);
-  if (f == nullptr) return 0;
+  if (f == nullptr) return false;
   std::fclose(f);
-  return 1;
+  return true;
 }
 
 void report_missing_file() {
-  std::printf("%s\n", kNoSuchFile);
+  std::printf("%s\n", texts::kNoSuchFile);
   report_file_not_opened();
 }
 
 void report_file_not_opened() {
-  std::printf("%s\n", kCheckFile);
+  std::printf("%s\n", texts::kCheckFile);
   press_key_for_menu();
 }
 
 void press_key_for_menu() {
-  std::printf("%s\n", kPressKey);
+  std::printf("%s\n", texts::kPressKeyForMenu);
   std::fflush(stdout);
   getch();
 }

@@ -13,8 +13,8 @@ inline constexpr int kReplyNameChars = 645;
 // empty, which no file has.
 void ask_file_name(const char* prompt, char (&name)[kReplyNameChars + 1]);
 
-// 1 when the named file opens for reading (it is closed again at once).
-int file_exists(const char* name);
+// Whether the named file opens for reading (it is closed again at once).
+bool file_exists(const char* name);
 
 // The three lines of a file that is not there, then one key.
 void report_missing_file();

@@ -5,18 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "texts/texts.h"
 #include "ui/menu.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 
 namespace {
-
-constexpr char kHorizontal[] = "\x86\x44";   // one column wide
-constexpr char kTopLeft[] = "\x86\xb1";      // the corners and the vertical
-constexpr char kTopRight[] = "\x86\xb5";     // line are two columns wide
-constexpr char kBottomLeft[] = "\x86\xb9";
-constexpr char kBottomRight[] = "\x86\xbd";
-constexpr char kVertical[] = "\x86\xa5";
 
 void style_attribute(int16_t style) {
   switch (style) {
@@ -54,27 +48,27 @@ void menu_box(int16_t col, int16_t row, const char* title, const char* const* it
 
   place(col, row);
   const int left = (width - title_len) / 2;
-  std::fputs(kTopLeft, stdout);
-  repeat(kHorizontal, left);
+  std::fputs(texts::kFrameTopLeft, stdout);
+  repeat(texts::kFrameHorizontal, left);
   std::fputs(title, stdout);
-  repeat(kHorizontal, width - title_len - left);
-  std::fputs(kTopRight, stdout);
+  repeat(texts::kFrameHorizontal, width - title_len - left);
+  std::fputs(texts::kFrameTopRight, stdout);
 
   for (int i = 0; i < count; ++i) {
     place(col, row + i + 1);
-    std::fputs(kVertical, stdout);
+    std::fputs(texts::kFrameVertical, stdout);
     std::fputs(items[i], stdout);
     repeat(" ", width - static_cast<int>(std::strlen(items[i])));
-    std::fputs(kVertical, stdout);
+    std::fputs(texts::kFrameVertical, stdout);
     attr_blue();
     std::fputs(" ", stdout);
     style_attribute(style);
   }
 
   place(col, row + count + 1);
-  std::fputs(kBottomLeft, stdout);
-  repeat(kHorizontal, width);
-  std::fputs(kBottomRight, stdout);
+  std::fputs(texts::kFrameBottomLeft, stdout);
+  repeat(texts::kFrameHorizontal, width);
+  std::fputs(texts::kFrameBottomRight, stdout);
   attr_blue();
   std::fputs(" ", stdout);
 

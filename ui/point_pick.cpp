@@ -5,14 +5,14 @@
 #include "screen/mouse.h"
 
 bool pick_point(int16_t* x, int16_t* y) {
-  int16_t left = 0, right = 0;
+  bool left = false, right = false;
   int16_t scratch_x = 0, scratch_y = 0;
-  while (left == 0) {
+  while (!left) {
     mouse_read(x, y, &left, &right);
     gotoxy(70, 1);
     cprintf("(%3d,%3d)\n", *x, *y);
-    if (right == 1) return false;
+    if (right) return false;
   }
-  while (left == 1) mouse_read(&scratch_x, &scratch_y, &left, &right);
+  while (left) mouse_read(&scratch_x, &scratch_y, &left, &right);
   return true;
 }

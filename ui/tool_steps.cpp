@@ -8,11 +8,11 @@ void tool_entry_steps() {
   clear_text();
   mouse_set_colour(settings.cursor_colour);
   mouse_set_shape(settings.cursor_shape);
-  mouse_show(1);
+  mouse_show(true);
 }
 
 void tool_exit_steps() {
   clear_text();
   attr_normal();
-  mouse_show(0);
+  mouse_show(false);
 }

@@ -52,9 +52,9 @@ constexpr rlim_t kDecodeSeconds = 30;
 // a picture of up to 256 colours as its palette and an index a dot (as
 // SDL2_image gives it: fewer bytes to hand over), any other as 8-bit RGBA.
 struct Decoded {
-  int done;  // 1 when the dots are there
+  bool done;  // the dots are there
   int width, height;
-  int indexed;            // 1: one byte a dot, through palette
+  bool indexed;           // one byte a dot, through palette
   int colours;            // entries of the palette
   int key;                // the transparent entry, or -1
   SDL_Color palette[256];
@@ -124,7 +124,7 @@ void bound_the_decoding() {
   const SDL_Palette* palette = image->format->BitsPerPixel == 8 ? image->format->palette : nullptr;
   SDL_Surface* dots = image;
   if (palette != nullptr) {
-    out->indexed = 1;
+    out->indexed = true;
     out->colours = palette->ncolors < 256 ? palette->ncolors : 256;
     std::memcpy(out->palette, palette->colors, sizeof(SDL_Color) * static_cast<size_t>(out->colours));
     Uint32 key = 0;
@@ -137,7 +137,7 @@ void bound_the_decoding() {
       std::snprintf(out->error, sizeof out->error, "%s", sdl.SDL_GetError());
       ::_exit(1);
     }
-    out->done = 1;
+    out->done = true;
     ::_exit(0);
   } else {
     // Its transparent colour becomes alpha 0 on the way.
@@ -153,7 +153,7 @@ void bound_the_decoding() {
     std::memcpy(out->dots + row * static_cast<size_t>(y), static_cast<const uint8_t*>(dots->pixels) + y * dots->pitch,
                 row);
   }
-  out->done = 1;
+  out->done = true;
   ::_exit(0);
 }
 
@@ -161,8 +161,8 @@ void bound_the_decoding() {
 
 bool read_picture_file(const char* path, std::string& bytes, std::string& error) {
   bytes.clear();
-  const int fd = open_regular_fd(path, &error);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (!open_regular_fd(path, fd, error)) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > kPictureFileMaxBytes) {
     error = "it is larger than " + std::to_string(kPictureFileMaxBytes >> 20) + " MB";
@@ -262,7 +262,7 @@ SDL_Surface* decode_in_a_process_of_its_own(const std::string& bytes, const char
   }
 
   SDL_Surface* image = nullptr;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && out->done == 1) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && out->done) {
     // A surface over the shared dots themselves: nothing is copied again.
     const int depth = out->indexed ? 8 : 32;
     image = sdl.SDL_CreateRGBSurfaceWithFormatFrom(out->dots, out->width, out->height, depth,

@@ -48,6 +48,6 @@ void write_png_file(SDL_Surface* surface, const char* path) {
   const int encoded = sdl_image().IMG_SavePNG_RW(surface, rw, 1);
   sdl_image().SDL_FreeSurface(surface);
   if (encoded != 0 || png.empty()) refuse("cannot encode the PNG: %s", sdl_image().SDL_GetError());
-  std::string why;
-  if (!save_whole_file(path, png, &why)) refuse("cannot write %s: %s", path, why.c_str());
+  std::string error;
+  if (!save_whole_file(path, png, error)) refuse("cannot write %s: %s", path, error.c_str());
 }

@@ -14,7 +14,7 @@
 int command_sprite(int argc, char** argv) {
   const char* words[5] = {};
   int n = 0;
-  SpriteTransform transform = as_is;
+  SpriteTransform transform = SpriteTransform::as_is;
   for (int i = 0; i < argc; ++i) {
     const char* word = argv[i];
     const char* name = nullptr;
@@ -67,9 +67,9 @@ int command_sprite(int argc, char** argv) {
     std::fprintf(stderr, "zuteku-screen: warning: the macro name \\%s is not letters only, which TeX cannot use as it stands; the file is written all the same\n",
                  macro.c_str());
   }
-  std::string why;
-  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_planes()), &why)) {
-    refuse("cannot write %s: %s", file, why.c_str());
+  std::string error;
+  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_planes()), error)) {
+    refuse("cannot write %s: %s", file, error.c_str());
   }
   return 0;
 }

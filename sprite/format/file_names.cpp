@@ -16,7 +16,7 @@ int char_bytes(const char* p) {
 
 }  // namespace
 
-int file_name_ok(const char* name) {
+bool file_name_ok(const char* name) {
   static const char kRefused[] = ",[;:*+/\\=\"|";
   int last_dot = 0;
   int n = 0;
@@ -25,19 +25,19 @@ int file_name_ok(const char* name) {
     if (step == 1) {
       const char ch = name[n];
       if (ch == '.') last_dot = n;
-      if (std::strchr(kRefused, ch) != nullptr) return 0;
+      if (std::strchr(kRefused, ch) != nullptr) return false;
     }
     n += step;
   }
   if (last_dot == 0) {
     // No dot, or only one that stands first: then the name must not begin
     // with it.
-    if (name[0] == '.' || n > 8) return 0;
-    return 1;
+    if (name[0] == '.' || n > 8) return false;
+    return true;
   }
-  if (last_dot > 8) return 0;
-  if (n - last_dot - 1 > 3) return 0;
-  return 1;
+  if (last_dot > 8) return false;
+  if (n - last_dot - 1 > 3) return false;
+  return true;
 }
 
 void strip_extension(char* macro, const char* name) {

@@ -50,7 +50,7 @@ std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2
                            SpriteTransform transform, const uint8_t* plane) {
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
-  const bool turned = transform == rotated_cw || transform == rotated_ccw;
+  const bool turned = transform == SpriteTransform::rotated_cw || transform == SpriteTransform::rotated_ccw;
   const int rows = turned ? width : height;
   const int cols = turned ? height : width;
 
@@ -58,29 +58,30 @@ std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2
   // row r, column c is (x0 + c*cx + r*rx, y0 + c*cy + r*ry).
   int x0 = x1, y0 = y1, cx = 1, cy = 0, rx = 0, ry = 1;
   switch (transform) {
-    case as_is:
-    case inverted:
+    case SpriteTransform::as_is:
+    case SpriteTransform::inverted:
       break;
-    case mirrored:
+    case SpriteTransform::mirrored:
       x0 = x2; cx = -1;
       break;
-    case flipped:
+    case SpriteTransform::flipped:
       y0 = y2; ry = -1;
       break;
-    case rotated_cw:  // (x1 + r, y2 - c)
+    case SpriteTransform::rotated_cw:  // (x1 + r, y2 - c)
       x0 = x1; y0 = y2; cx = 0; cy = -1; rx = 1; ry = 0;
       break;
-    case rotated_ccw:  // (x2 - r, y1 + c)
+    case SpriteTransform::rotated_ccw:  // (x2 - r, y1 + c)
       x0 = x2; y0 = y1; cx = 0; cy = 1; rx = -1; ry = 0;
       break;
   }
   // Indexed by the dot's bit: no branch on the picture's contents.
-  const char marks[2] = {transform == inverted ? 'B' : '.', transform == inverted ? '.' : 'B'};
+  const bool inverse = transform == SpriteTransform::inverted;
+  const char marks[2] = {inverse ? 'B' : '.', inverse ? '.' : 'B'};
   // Rows along the screen's rows, the region wholly on the screen: by the table.
   const bool by_bytes = cy == 0 && x1 >= 0 && x2 < kWidth && y1 >= 0 && y2 < kHeight;
   const MarkTable* table = nullptr;
   static const MarkTable kPlain('.', 'B'), kInverted('B', '.');
-  if (by_bytes) table = transform == inverted ? &kInverted : &kPlain;
+  if (by_bytes) table = inverse ? &kInverted : &kPlain;
 
   char header[64];
   const int header_tail = std::snprintf(header, sizeof header, "}(%d,%d)[1zw,1zh]\r\n", rows, cols);
@@ -139,8 +140,12 @@ std::string sprite_macro_name(const char* file_name) {
 
 bool sprite_transform_by_name(const char* name, SpriteTransform* transform) {
   static const struct { const char* name; SpriteTransform value; } kNames[] = {
-      {"as_is", as_is},           {"inverted", inverted},     {"mirrored", mirrored},
-      {"flipped", flipped},       {"rotated_cw", rotated_cw}, {"rotated_ccw", rotated_ccw},
+      {"as_is", SpriteTransform::as_is},
+      {"inverted", SpriteTransform::inverted},
+      {"mirrored", SpriteTransform::mirrored},
+      {"flipped", SpriteTransform::flipped},
+      {"rotated_cw", SpriteTransform::rotated_cw},
+      {"rotated_ccw", SpriteTransform::rotated_ccw},
   };
   for (const auto& entry : kNames) {
     if (std::strcmp(name, entry.name) == 0) {

@@ -23,12 +23,19 @@ using namespace testing_support;
 
 namespace {
 
+// save_whole_file, its reason given with a failure.
+::testing::AssertionResult saved(const std::string& path, const std::string& bytes) {
+  std::string error;
+  if (save_whole_file(path.c_str(), bytes, error)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " not written: " << error;
+}
+
 TEST(SaveWholeFile, ReplacesAnExistingFileAndKeepsItsMode) {
   TempDir dir;
   const std::string path = dir.file("a.tex");
   write_file(path, std::string(10000, 'o'));
   ASSERT_EQ(chmod(path.c_str(), 0604), 0);
-  ASSERT_TRUE(save_whole_file(path.c_str(), "new\r\n"));
+  ASSERT_TRUE(saved(path, "new\r\n"));
   EXPECT_EQ(read_file(path), "new\r\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -39,7 +46,7 @@ TEST(SaveWholeFile, ReplacesAnExistingFileAndKeepsItsMode) {
 TEST(SaveWholeFile, NewFileFollowsTheUmask) {
   TempDir dir;
   const mode_t old_mask = umask(027);
-  const bool ok = save_whole_file(dir.file("n.tex").c_str(), "x");
+  const bool ok = saved(dir.file("n.tex"), "x");
   umask(old_mask);
   ASSERT_TRUE(ok);
   struct stat st;
@@ -52,7 +59,7 @@ TEST(SaveWholeFile, ALinkKeepsPointingAtTheReplacedFile) {
   ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
   write_file(dir.file("real/t.tex"), "old");
   ASSERT_EQ(symlink("real/t.tex", dir.file("link.tex").c_str()), 0);
-  ASSERT_TRUE(save_whole_file(dir.file("link.tex").c_str(), "new"));
+  ASSERT_TRUE(saved(dir.file("link.tex"), "new"));
   struct stat st;
   ASSERT_EQ(lstat(dir.file("link.tex").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -63,10 +70,12 @@ TEST(SaveWholeFile, ALinkKeepsPointingAtTheReplacedFile) {
 TEST(SaveWholeFile, FailuresAreReportedAndLeaveNothingBehind) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("d").c_str(), 0755), 0);
-  EXPECT_FALSE(save_whole_file(dir.file("d").c_str(), "x")) << "a directory";
-  EXPECT_FALSE(save_whole_file(dir.file("no/such/dir.tex").c_str(), "x"));
-  EXPECT_FALSE(save_whole_file("/dev/full", "x")) << "a full device";
-  EXPECT_FALSE(save_whole_file("", "x"));
+  const std::string refused[] = {dir.file("d"), dir.file("no/such/dir.tex"), "/dev/full", ""};
+  for (const std::string& path : refused) {
+    std::string error;
+    EXPECT_FALSE(save_whole_file(path.c_str(), "x", error)) << "'" << path << "'";
+    EXPECT_NE(error, "") << "'" << path << "' has no reason";
+  }
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"d"});
   EXPECT_TRUE(files_in(dir.file("d")).empty());
 }
@@ -83,7 +92,7 @@ TEST(SaveWholeFile, AShortWriteKeepsTheOldFile) {
   small.rlim_cur = 4096;
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool ok = save_whole_file(path.c_str(), std::string(100000, 'n'));
+  const bool ok = saved(path, std::string(100000, 'n'));
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(ok);
@@ -126,7 +135,7 @@ TEST(SaveWholeFile, RefusesWhatIsNotARegularFileAtOnce) {
   for (const Case& c : cases) {
     EXPECT_TRUE(returns_within(5, [&] {
       std::string why;
-      if (save_whole_file(c.path.c_str(), "x", &why)) _exit(3);
+      if (save_whole_file(c.path.c_str(), "x", why)) _exit(3);
       if (why.find(c.reason) == std::string::npos) _exit(4);
     })) << c.path;
   }
@@ -149,7 +158,7 @@ TEST(SaveWholeFile, CopiesLeftByAKilledWriterAreRemoved) {
   const int live = open(dir.file(".a.tex.Live01").c_str(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
-  ASSERT_TRUE(save_whole_file(dir.file("a.tex").c_str(), "new"));
+  ASSERT_TRUE(saved(dir.file("a.tex"), "new"));
   close(live);
   EXPECT_EQ(read_file(dir.file("a.tex")), "new");
   EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{".a.tex.Live01", ".a.tex.toolong1", ".b.tex.Xy12Zq", "a.tex"}));
@@ -174,7 +183,7 @@ TEST(SaveWholeFile, AWriterKilledHalfWayLeavesNothingAfterTheNextWrite) {
     setrlimit(RLIMIT_CORE, &no_core);
     signal(SIGXFSZ, SIG_DFL);
     setrlimit(RLIMIT_FSIZE, &small);
-    save_whole_file(path.c_str(), std::string(100000, 'n'));
+    saved(path, std::string(100000, 'n'));
     _exit(0);
   }
   int status = 0;
@@ -182,7 +191,7 @@ TEST(SaveWholeFile, AWriterKilledHalfWayLeavesNothingAfterTheNextWrite) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was to be killed half way";
   ASSERT_EQ(files_in(dir.path()).size(), 2u) << "a partial copy is left";
   EXPECT_EQ(read_file(path), "old");
-  ASSERT_TRUE(save_whole_file(path.c_str(), "new"));
+  ASSERT_TRUE(saved(path, "new"));
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"k.tex"});
   EXPECT_EQ(read_file(path), "new");
 }
@@ -194,7 +203,7 @@ TEST(SaveWholeFile, AFileWithHardLinksKeepsThem) {
   write_file(dir.file("a.tex"), std::string(5000, 'o'));
   ASSERT_EQ(link(dir.file("a.tex").c_str(), dir.file("b.tex").c_str()), 0);
   for (const std::string& bytes : {std::string("short"), std::string(9000, 'L')}) {
-    ASSERT_TRUE(save_whole_file(dir.file("a.tex").c_str(), bytes));
+    ASSERT_TRUE(saved(dir.file("a.tex"), bytes));
     EXPECT_EQ(read_file(dir.file("a.tex")), bytes);
     EXPECT_EQ(read_file(dir.file("b.tex")), bytes);
     struct stat a, b;

@@ -41,7 +41,8 @@ std::ostream& operator<<(std::ostream& o, const Poll& p) {
 }
 
 Poll poll() {
-  int16_t x, y, l, r;
+  int16_t x, y;
+  bool l, r;
   mouse_read(&x, &y, &l, &r);
   return {x, y, l, r};
 }
@@ -336,5 +337,5 @@ TEST(ScriptTimeline, UsedUpOnEveryKindOfInput) {
 
 TEST(ScriptTimeline, MousePresentWithAScript) {
   boot_in_process("");
-  EXPECT_EQ(mouse_present(), 1);
+  EXPECT_TRUE(mouse_present());
 }

@@ -165,7 +165,8 @@ TEST(Reboot, StartsAfreshAndKeepsReferencesToTheMachineGood) {
   boot_in_process("type ccc\nmouse 5 6\n");
   EXPECT_FALSE(mouse.shown);
   EXPECT_EQ(text.row_utf8(1), "");
-  int16_t x, y, l, r;
+  int16_t x, y;
+  bool l, r;
   mouse_read(&x, &y, &l, &r);
   EXPECT_EQ(mouse.x, 5);
   EXPECT_EQ(mouse.y, 6);

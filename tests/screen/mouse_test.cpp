@@ -106,27 +106,28 @@ TEST(MouseShape, ShortTextReadsAsClearDotsAfterItsEnd) {
 
 TEST(MouseCalls, BothButtonsDownAreBothReported) {
   boot_in_process("mouse 3 4 left right\nmouse 3 4\n");
-  int16_t x, y, l, r;
+  int16_t x, y;
+  bool l, r;
   mouse_read(&x, &y, &l, &r);
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 4);
-  EXPECT_EQ(l, 1);
-  EXPECT_EQ(r, 1);
+  EXPECT_TRUE(l);
+  EXPECT_TRUE(r);
   mouse_read(&x, &y, &l, &r);
-  EXPECT_EQ(l, 0);
-  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(l);
+  EXPECT_FALSE(r);
 }
 
 TEST(MouseCalls, ShowIsAFlag) {
   boot_in_process();
-  EXPECT_EQ(mouse_present(), 1);
+  EXPECT_TRUE(mouse_present());
   EXPECT_FALSE(driver().shown);
-  mouse_show(1);
-  mouse_show(1);
+  mouse_show(true);
+  mouse_show(true);
   EXPECT_TRUE(driver().shown);
-  mouse_show(0);
+  mouse_show(false);
   EXPECT_FALSE(driver().shown);
-  mouse_show(5);
+  mouse_show(true);
   EXPECT_TRUE(driver().shown);
 }
 
@@ -141,7 +142,8 @@ TEST(MouseCalls, ColourReachesTheDriver) {
 TEST(MouseCalls, RangeCallsConfineThePointer) {
   boot_in_process("mouse 700 -5\nmouse 150 300\n");
   mouse_set_range(100, 250, 200, 350);
-  int16_t x, y, l, r;
+  int16_t x, y;
+  bool l, r;
   mouse_read(&x, &y, &l, &r);
   EXPECT_EQ(x, 200);
   EXPECT_EQ(y, 250);

@@ -15,17 +15,17 @@ namespace {
 TEST(FileNames, AcceptedAndRefused) {
   struct Case {
     std::string name;
-    int ok;
+    bool ok;
   } cases[] = {
-      {"cat.tex", 1},      {"ab", 1},           {"abcdefgh", 1},     {"abcdefgh.tex", 1},
-      {"a.", 1},           {"a.b.c", 1},        {"a?b.c", 1},        {".a.b", 1},
-      {"a<b>c]", 1},       {"pic1.tex", 1},     {sjis("図.tex"), 1}, {sjis("ソ表.tex"), 1},
-      {"abcdefghi", 0},    {"abcdefghi.t", 0},  {"a.text", 0},       {".tex", 0},
-      {".", 0},            {"a:b", 0},          {"a+b", 0},          {"a,b", 0},
-      {"a[b", 0},          {"a;b", 0},          {"a*b", 0},          {"d/a.b", 0},
-      {"d\\a.b", 0},       {"a=b", 0},          {"a\"b", 0},         {"a|b", 0},
+      {"cat.tex", true},      {"ab", true},           {"abcdefgh", true},     {"abcdefgh.tex", true},
+      {"a.", true},           {"a.b.c", true},        {"a?b.c", true},        {".a.b", true},
+      {"a<b>c]", true},       {"pic1.tex", true},     {sjis("図.tex"), true}, {sjis("ソ表.tex"), true},
+      {"abcdefghi", false},    {"abcdefghi.t", false},  {"a.text", false},       {".tex", false},
+      {".", false},            {"a:b", false},          {"a+b", false},          {"a,b", false},
+      {"a[b", false},          {"a;b", false},          {"a*b", false},          {"d/a.b", false},
+      {"d\\a.b", false},       {"a=b", false},          {"a\"b", false},         {"a|b", false},
       // the limits apply around the last '.'
-      {"ab.cd.efg", 1},    {"abcdefg.h.c", 0},  {"a.b.cdef", 0},
+      {"ab.cd.efg", true},    {"abcdefg.h.c", false},  {"a.b.cdef", false},
   };
   for (const Case& c : cases) EXPECT_EQ(file_name_ok(c.name.c_str()), c.ok) << "'" << c.name << "'";
 }

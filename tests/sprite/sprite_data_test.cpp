@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "files/whole_file.h"
 #include "raster/pixels.h"
 #include "sprite/sprite_data_screen.h"
 #include "tests/sprite/sprite_test_util.h"
@@ -23,6 +22,7 @@
 
 using namespace testing_support;
 using namespace sprite_test;
+using enum SpriteTransform;
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST_F(SpriteData, OneDotRegions) {
   set_pixel(5, 5, 15);
   set_pixel(6, 5, 14);
   for (SpriteTransform t : {as_is, mirrored, flipped, rotated_cw, rotated_ccw}) {
-    EXPECT_EQ(sprite_data("D", 5, 5, 5, 5, t), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":B|", "\\endsprite"})) << t;
-    EXPECT_EQ(sprite_data("D", 6, 5, 6, 5, t), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":.|", "\\endsprite"})) << t;
+    EXPECT_EQ(sprite_data("D", 5, 5, 5, 5, t), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":B|", "\\endsprite"})) << static_cast<int>(t);
+    EXPECT_EQ(sprite_data("D", 6, 5, 6, 5, t), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":.|", "\\endsprite"})) << static_cast<int>(t);
   }
   EXPECT_EQ(sprite_data("D", 5, 5, 5, 5, inverted), crlf({"\\sprite{\\D}(1,1)[1zw,1zh]", ":.|", "\\endsprite"}));
 }

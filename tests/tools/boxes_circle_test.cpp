@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/menus.h"
@@ -91,21 +92,22 @@ TEST(Boxes, DraggingBeforeTheSecondReleaseMovesTheSecondCorner) {
 TEST(Boxes, FillAndEraseTakeTheGridOffAtTheirFirstFinishedFigure) {
   struct Case {
     const char* name;
-    int grid_in;
+    bool grid_in;
     std::string script;
-    int grid_out;
+    bool grid_out;
     bool grid_stays;          // the grid is still on the screen at the end
     std::vector<int> boxes;   // corners of the finished boxes, four per box
   };
   const std::string cancelled = "mouse 5 5 left\nmouse 5 5\nmouse 300 200\nmouse 300 200 right\nmouse 300 200\n";
   const Case cases[] = {
-      {"a finished box", 1, figure(30, 40, 130, 90), 0, false, {30, 40, 130, 90}},
-      {"a cancelled box, then a finished one", 1, cancelled + figure(130, 90, 30, 40), 0, false, {30, 40, 130, 90}},
-      {"two finished boxes: the grid is taken off once", 1, figure(30, 40, 130, 90) + figure(200, 10, 250, 395), 0,
-       false, {30, 40, 130, 90, 200, 10, 250, 395}},
-      {"only a cancelled box", 1, cancelled, 1, true, {}},
-      {"left without a figure", 1, "", 1, true, {}},
-      {"no grid: none is drawn", 0, figure(30, 40, 130, 90), 0, false, {30, 40, 130, 90}},
+      {"a finished box", true, figure(30, 40, 130, 90), false, false, {30, 40, 130, 90}},
+      {"a cancelled box, then a finished one", true, cancelled + figure(130, 90, 30, 40), false, false,
+       {30, 40, 130, 90}},
+      {"two finished boxes: the grid is taken off once", true, figure(30, 40, 130, 90) + figure(200, 10, 250, 395),
+       false, false, {30, 40, 130, 90, 200, 10, 250, 395}},
+      {"only a cancelled box", true, cancelled, true, true, {}},
+      {"left without a figure", true, "", true, true, {}},
+      {"no grid: none is drawn", false, figure(30, 40, 130, 90), false, false, {30, 40, 130, 90}},
   };
   for (Box b : {Box::fill, Box::erase}) {
     for (const Case& c : cases) {
@@ -113,12 +115,12 @@ TEST(Boxes, FillAndEraseTakeTheGridOffAtTheirFirstFinishedFigure) {
       Grid grid;
       const ToolRun r = run_tool(c.script + kLeave, box_tool(b, &grid), [&] {
         fill_pattern();
-        if (c.grid_in == 1) grid.show(20);
+        if (c.grid_in) grid.show(20);
       });
       EXPECT_TRUE(r.returned);
-      EXPECT_EQ(grid.shown() ? 1 : 0, c.grid_out);
+      EXPECT_EQ(grid.shown(), c.grid_out);
       const Planes expected = drawn_over(r.before, [&] {
-        if (c.grid_in == 1 && !c.grid_stays) grid_xor(20, kGridColour);
+        if (c.grid_in && !c.grid_stays) grid_xor(20, kGridColour);
         for (size_t i = 0; i + 3 < c.boxes.size(); i += 4)
           finished_box(b, c.boxes[i], c.boxes[i + 1], c.boxes[i + 2], c.boxes[i + 3]);
       });

@@ -255,7 +255,8 @@ TEST(PointPick, ClickYieldsThePressPosition) {
   EXPECT_EQ(y, 200);
   EXPECT_EQ(coordinates(70), "(100,200)");
   // The pick used the polls up to the release and no more.
-  int16_t mx, my, left, right;
+  int16_t mx, my;
+  bool left, right;
   mouse_read(&mx, &my, &left, &right);
   EXPECT_EQ(mx, 7);
   EXPECT_EQ(my, 8);
