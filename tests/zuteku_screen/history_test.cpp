@@ -1,6 +1,8 @@
 // The picture history: kept before every change to the whole picture, by
 // either program; brought back by zuteku-screen undo, listed by history.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,7 +71,7 @@ std::vector<std::string> listed_changes(const std::string& screen_path) {
   return changes;
 }
 
-size_t files_in(const std::string& folder) {
+size_t entries_in(const std::string& folder) {
   size_t n = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.is_regular_file();
   return n;
@@ -151,12 +153,12 @@ TEST(PictureHistory, KeepsTheLastTwentyAndDropsTheOldest) {
     ASSERT_EQ(zs(screen, {"clear"}).status, 0);
   }
   EXPECT_EQ(listed_changes(screen).size(), 20u);
-  EXPECT_EQ(files_in(screen + ".history"), 20u);
+  EXPECT_EQ(entries_in(screen + ".history"), 20u);
   RunResult r = zs(screen, {"undo", "20"});
   EXPECT_TRUE(r.screen.same_picture(picture(105)));  // the oldest kept
   r = zs(screen, {"undo", "2"});
   EXPECT_TRUE(r.screen.same_picture(picture(124)));  // the newest
-  EXPECT_EQ(files_in(screen + ".history"), 20u);      // undo keeps one and takes one
+  EXPECT_EQ(entries_in(screen + ".history"), 20u);      // undo keeps one and takes one
 }
 
 TEST(PictureHistory, NoneForAScreenInMemory) {
@@ -172,7 +174,7 @@ TEST(PictureHistory, NoneForAScreenInMemory) {
     EXPECT_EQ(r.err.find("history"), std::string::npos) << r.err;
   }
   EXPECT_EQ(read_file(short_file), "not a screen file");
-  EXPECT_EQ(files_in(dir.path()), 1u);  // nothing was written beside it
+  EXPECT_EQ(entries_in(dir.path()), 1u);  // nothing was written beside it
   EXPECT_FALSE(std::filesystem::exists(short_file + ".history"));
 }
 
@@ -222,6 +224,41 @@ TEST(PictureHistory, UndoRefusesWhatItCannotDo) {
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
   EXPECT_EQ(listed_changes(screen), std::vector<std::string>{"clear"});
+}
+
+// What is planted where the history goes is not written through: a link in
+// place of the folder keeps the folder it names untouched (the change goes
+// ahead with one warning), and a file numbered past the names the history
+// writes is no entry that could turn its numbering over.
+TEST(PictureHistory, APlantedLinkOrNumberIsNotFollowed) {
+  {
+    TempDir dir;
+    const std::string screen = dir.file("screen.pc98");
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), (screen + ".history").c_str()), 0);
+    picture(7).save(screen);
+    const RunResult r = zs(screen, {"clear"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
+    EXPECT_NE(r.err.find("not a folder of its own"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(files_in(dir.file("elsewhere")).empty());
+  }
+  TempDir dir;
+  const std::string screen = dir.file("screen.pc98");
+  picture(1).save(screen);
+  ASSERT_EQ(zs(screen, {"clear"}).status, 0);
+  const std::string folder = screen + ".history";
+  const std::vector<std::string> kept = files_in(folder);
+  ASSERT_EQ(kept.size(), 1u);
+  // A copy of a real entry under the largest number there is.
+  write_file(folder + "/18446744073709551615.pic", read_file(folder + "/" + kept[0]));
+  write_file(folder + "/100000000.pic", read_file(folder + "/" + kept[0]));
+  picture(2).save(screen);
+  ASSERT_EQ(zs(screen, {"clear"}).status, 0);
+  EXPECT_EQ(listed_changes(screen), (std::vector<std::string>{"clear", "clear"}));
+  ASSERT_EQ(zs(screen, {"undo"}).status, 0);
+  EXPECT_TRUE(ScreenImage::load(screen).same_picture(picture(2))) << "undo took the planted entry";
 }
 
 }  // namespace
