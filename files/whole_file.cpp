@@ -32,27 +32,81 @@ bool is_copy_of(const char* name, const std::string& base) {
   return true;
 }
 
-// Removes the copies of base in dir that no writer is working on. A writer
-// holds a lock on its copy until the copy is in place, so a copy that can be
-// locked was left by one that was killed. A writer takes its lock right
-// after making the file: an empty copy made this very second may be one
-// whose writer has not locked it yet, and is left for next time.
-void remove_stale_copies(const std::string& dir, const std::string& base) {
+// The name of the finished copy kept while a file of several names is
+// written over in place: "." base ".pending-" and the file's inode number.
+std::string pending_name(const std::string& base, ino_t ino) {
+  return "." + base + ".pending-" + std::to_string(static_cast<unsigned long long>(ino));
+}
+
+// Whether name is such a copy for base; *ino the inode it was for.
+bool is_pending_of(const char* name, const std::string& base, ino_t* ino) {
+  const std::string head = "." + base + ".pending-";
+  if (std::strncmp(name, head.c_str(), head.size()) != 0) return false;
+  const char* digits = name + head.size();
+  if (*digits == '\0') return false;
+  for (const char* p = digits; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  }
+  errno = 0;
+  const unsigned long long v = std::strtoull(digits, nullptr, 10);
+  if (errno != 0) return false;
+  *ino = static_cast<ino_t>(v);
+  return true;
+}
+
+bool read_whole(int fd, std::string& bytes) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  return read_all(fd, bytes.data(), bytes.size());
+}
+
+bool copy_into_place(const std::string& target, const struct stat& old, const std::string& bytes);
+
+// The copies of base in dir that no writer is working on. A writer holds a
+// lock on its copy until the copy is in place, so a copy that can be locked
+// was left by one that was killed. Copies of the new contents are removed (a
+// writer takes its lock right after making the file: an empty copy made this
+// very second may be one whose writer has not locked it yet, and is left for
+// next time). A copy kept while a file of several names was written over in
+// place is written into place again first, so that a writer killed half way
+// leaves no file half old, half new.
+void settle_left_copies(const std::string& dir, const std::string& base, const std::string& target) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return;
   const int dfd = ::dirfd(d);
   while (const dirent* e = ::readdir(d)) {
-    if (!is_copy_of(e->d_name, base)) continue;
+    ino_t for_ino = 0;
+    const bool copy = is_copy_of(e->d_name, base);
+    const bool pending = !copy && is_pending_of(e->d_name, base, &for_ino);
+    if (!copy && !pending) continue;
     const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      const bool just_made = st.st_size == 0 && std::time(nullptr) - st.st_mtime < 2;
-      if (!just_made) ::unlinkat(dfd, e->d_name, 0);
+      if (copy) {
+        const bool just_made = st.st_size == 0 && std::time(nullptr) - st.st_mtime < 2;
+        if (!just_made) ::unlinkat(dfd, e->d_name, 0);
+      } else {
+        struct stat now;
+        std::string bytes;
+        const bool same_file = ::stat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_ino == for_ino;
+        // A file that has become another since is left as it is.
+        if (!same_file || (read_whole(fd, bytes) && copy_into_place(target, now, bytes))) {
+          ::unlinkat(dfd, e->d_name, 0);
+        }
+      }
     }
     ::close(fd);
   }
   ::closedir(d);
+}
+
+// The directory and the name of path, as settle_left_copies takes them.
+void split_path(const std::string& target, std::string& dir, std::string& base) {
+  const size_t slash = target.rfind('/');
+  dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  base = slash == std::string::npos ? target : target.substr(slash + 1);
 }
 
 // Writes bytes over the regular file at target (the inode of `old`) in
@@ -129,11 +183,10 @@ bool save_whole_file(const char* path, const std::string& bytes, std::string& er
     return fail(nullptr);
   }
 
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  remove_stale_copies(dir, base);
-  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+  std::string dir, base;
+  split_path(target, dir, base);
+  settle_left_copies(dir, base, target);
+  std::string temp = (target.rfind('/') == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return fail(nullptr);
   ::flock(fd, LOCK_EX);  // held until the copy is in place (see remove_stale_copies)
@@ -153,8 +206,17 @@ bool save_whole_file(const char* path, const std::string& bytes, std::string& er
   // crash leaves the old contents or the new, never an empty file.
   bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   if (ok && exists && st.st_nlink > 1) {
-    ok = copy_into_place(target, st, bytes);
-    if (ok) ::unlink(temp.c_str());
+    // The finished copy stays, under a name that says which file it is for
+    // (and still locked), until it is all in place: a writer killed half
+    // way leaves it for the next write of the name to finish from.
+    const std::string pending = (target.rfind('/') == std::string::npos ? std::string() : dir) +
+                                pending_name(base, st.st_ino);
+    ok = ::rename(temp.c_str(), pending.c_str()) == 0;
+    if (ok) {
+      temp = pending;
+      ok = copy_into_place(target, st, bytes);
+      if (ok) ::unlink(temp.c_str());
+    }
   } else if (ok) {
     ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (ok) {
@@ -174,4 +236,16 @@ bool save_whole_file(const char* path, const std::string& bytes, std::string& er
     return fail(nullptr);
   }
   return true;
+}
+
+void finish_torn_writes(const char* path) {
+  if (path == nullptr || *path == '\0') return;
+  std::string target = path;
+  if (char* real = ::realpath(path, nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  std::string dir, base;
+  split_path(target, dir, base);
+  settle_left_copies(dir, base, target);
 }

@@ -15,3 +15,11 @@
 // is left behind then), with the reason in error.
 bool save_whole_file(const char* path, const std::string& bytes, std::string& error);
 
+// A file of several names is written over in place from a finished copy kept
+// beside it until the copy is all in place. This writes such a copy left by
+// a writer that was killed half way into place (and removes the copies of
+// new contents that killed writers left): the file holds either its old
+// contents or the new ones again. save_whole_file does it first, for its
+// own name.
+void finish_torn_writes(const char* path);
+

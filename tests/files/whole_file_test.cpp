@@ -12,6 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -213,6 +217,57 @@ TEST(SaveWholeFile, AFileWithHardLinksKeepsThem) {
     EXPECT_EQ(a.st_nlink, 2u);
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.tex", "b.tex"}));
   }
+}
+
+// A file of two names written over in place by a writer that is killed at
+// any instant: the finished copy kept beside it puts it right, so that after
+// finish_torn_writes of the name (or its next write) it holds one whole
+// contents, old or new, under both names.
+TEST(SaveWholeFile, AWriterKilledWhileWritingAFileOfTwoNamesInPlaceLeavesItWhole) {
+  TempDir dir;
+  const std::string a = dir.file("a.tex"), b = dir.file("b.tex");
+  const std::string first(6 << 20, 'o'), second(6 << 20, 'N');
+  write_file(a, first);
+  ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+  std::mt19937 rng(3);
+  int torn_before = 0;
+  for (int round = 0; round < 25; ++round) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0;; ++i) {
+        std::string error;
+        save_whole_file(a.c_str(), i % 2 ? first : second, error);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 40000));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const std::string left = read_file(a);
+    torn_before += left != first && left != second;
+    const std::vector<std::string> names = files_in(dir.path());
+    std::string listing;
+    for (const std::string& n : names) listing += n + " (" + std::to_string(read_file(dir.file(n)).size()) + ") ";
+    finish_torn_writes(a.c_str());
+    const std::string now = read_file(a);
+    ASSERT_TRUE(now == first || now == second) << "round " << round << ": the file is left torn; " << listing;
+    EXPECT_TRUE(read_file(b) == now);
+    struct stat sa, sb;
+    ASSERT_EQ(stat(a.c_str(), &sa), 0);
+    ASSERT_EQ(stat(b.c_str(), &sb), 0);
+    EXPECT_EQ(sa.st_ino, sb.st_ino);
+    // Nothing else is left but, perhaps, the empty copy of a writer killed
+    // the moment it made it (left for a later write to take away).
+    for (const std::string& name : files_in(dir.path())) {
+      if (name == "a.tex" || name == "b.tex") continue;
+      EXPECT_TRUE(read_file(dir.file(name)).empty()) << name;
+      EXPECT_EQ(name.find("pending"), std::string::npos) << name;
+    }
+  }
+  // How often the kill fell inside the copy into place depends on the
+  // machine; the test above holds either way.
+  std::printf("torn before finishing: %d of 25\n", torn_before);
 }
 
 }  // namespace
