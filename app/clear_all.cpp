@@ -4,6 +4,7 @@
 
 #include "app/menus.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "ui/menu.h"
 #include "screen/console.h"
 #include "screen/graphics.h"

@@ -3,7 +3,7 @@
 #include "app/menus.h"
 #include "ui/menu_loop.h"
 #include "ui/settings.h"
-#include "pc98/conio.h"
+#include "pc98/status.h"
 #include "raster/grid.h"
 #include "screen/console.h"
 #include "tools/tools.h"

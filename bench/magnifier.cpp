@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "raster/marks_journal.h"
-#include "pc98/bios.h"
+
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
 #include "screen/graphics.h"

@@ -1,6 +1,6 @@
 #include "raster/marks_on_screen.h"
 
-#include "pc98/bios.h"
+#include "pc98/services.h"
 #include "raster/marks_journal.h"
 #include "screen/cleanup.h"
 

@@ -1,7 +1,7 @@
 // The list of cleanup steps, and its place in the machine's end path.
 #include "screen/cleanup.h"
 
-#include "pc98/bios.h"
+#include "pc98/services.h"
 
 namespace {
 

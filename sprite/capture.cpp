@@ -6,6 +6,7 @@
 
 #include "ui/menu.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "raster/figure_loop.h"
 #include "ui/tool_steps.h"
 #include "raster/figures.h"

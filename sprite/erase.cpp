@@ -2,7 +2,7 @@
 #include <string>
 
 #include "raster/marks_journal.h"
-#include "pc98/conio.h"
+#include "pc98/status.h"
 #include "raster/figures.h"
 #include "screen/console.h"
 #include "sprite/capture.h"

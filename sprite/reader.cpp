@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/input_file.h"
-#include "pc98/conio.h"
+#include "pc98/status.h"
 #include "raster/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/cleanup.h"

@@ -7,7 +7,7 @@
 
 #include "files/picture_history.h"
 #include "raster/marks_journal.h"
-#include "pc98/bios.h"
+
 #include "pc98/planes.h"
 #include "pc98/vram.h"
 #include "screen/graphics.h"

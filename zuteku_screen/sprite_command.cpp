@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc98/bios.h"
+#include "pc98/screen_format.h"
 #include "sprite/format/sprite_data.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"

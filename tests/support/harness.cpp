@@ -279,9 +279,9 @@ void boot_in_process(const std::string& script) {
   pc98::set_console_muted(::testing::UnitTest::GetInstance()->current_test_info() == nullptr);
 }
 
-std::string text_row(int row) { return pc98::Machine::get().text.row_utf8(row); }
+std::string text_row(int row) { return pc98::Machine::get().text().row_utf8(row); }
 
-std::string text_dump() { return pc98::Machine::get().text.dump_utf8(); }
+std::string text_dump() { return pc98::Machine::get().text().dump_utf8(); }
 
 std::string sjis(const std::string& utf8) { return pc98::utf8_to_sjis(utf8); }
 

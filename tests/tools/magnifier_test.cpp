@@ -105,7 +105,7 @@ std::string text_at(int col, int row, size_t n) {
   return line.size() < static_cast<size_t>(col - 1) ? "" : line.substr(static_cast<size_t>(col - 1), n);
 }
 
-const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse; }
+const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse(); }
 
 // Runs the tool until the script is used up with the panel still open; the
 // caller looks at it and then runs the end-of-run cleanup.
