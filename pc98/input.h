@@ -55,7 +55,7 @@ class MouseDriver {
   void collapse(std::deque<InputEvent>& events);
   void apply_pointer(int x, int y);  // clamps to the range
   // A pointer position as the driver reports it: within the range, and
-  // never off the screen.
+  // never off the screen. Inline: the window places its cursor by them.
   int clamp_x(int px) const { return std::clamp(std::clamp(px, min_x, max_x), 0, 639); }
   int clamp_y(int py) const { return std::clamp(std::clamp(py, min_y, max_y), 0, 399); }
   void set_range_x(int lo, int hi);

@@ -2,17 +2,18 @@
 // keyboard side of input, and the orderly end.
 #include "pc98/machine.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
-#include "pc98/bios.h"
 #include "pc98/end_signals.h"
 #include "pc98/live.h"
 #include "pc98/pty_shell.h"
 #include "pc98/script.h"
+#include "pc98/services.h"
 #include "pc98/sjis.h"
 #include "pc98/stdio_hooks.h"
 #include "pc98/terminal_out.h"

@@ -241,7 +241,7 @@ class WindowBackend : public Backend {
                                                 static_cast<unsigned long long>(info_.frames));
     close();
     // What the text screen showed stays readable in the terminal. The
-    // terminal last heard the start-up, which hid its cursor: shown again.
+    // terminal last heard the start-up, which hid its cursor: it shows again.
     io_.leave_text_on_terminal();
   }
 
