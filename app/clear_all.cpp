@@ -4,6 +4,7 @@
 
 #include "app/menus.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "texts/texts.h"
 #include "ui/menu.h"
 #include "screen/console.h"

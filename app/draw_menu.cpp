@@ -5,6 +5,7 @@
 #include "ui/menu_loop.h"
 #include "ui/settings.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/grid.h"
 #include "screen/console.h"
 #include "tools/tools.h"

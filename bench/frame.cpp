@@ -26,6 +26,7 @@
 #include "pc98/console_decoder.h"
 #include "pc98/machine.h"
 #include "pc98/window.h"
+#include "pc98/window_bench.h"
 #include "raster/figures.h"
 
 extern char** environ;
@@ -78,7 +79,7 @@ void bench_compose() {
   in.last_planes = last.data();
   in.registers = &regs;
   in.text = &text;
-  in.font = &font;
+  in.font = font.view();
   in.cursor = {true, cursor, 0, 0, 1, 320, 200};
   std::vector<pc98::Pixel> out(pc98::kFramePixels);
 
@@ -142,15 +143,15 @@ int first_frame_child(bool window) {
   boot.hook_stdio = false;
   pc98::Machine::boot(boot);
   pc98::Machine& m = pc98::Machine::get();
-  pc98::ConsoleDecoder(m.text).write("ZUTEKU \x88\x9f");
+  pc98::ConsoleDecoder(m.text()).write("ZUTEKU \x88\x9f");
   if (!window) return 0;
   std::string error;
-  std::unique_ptr<pc98::Backend> w = pc98::make_window_backend(m, error);
+  std::unique_ptr<pc98::Backend> w = pc98::make_window_backend(pc98::Machine::services(), error);
   if (!w) return 2;
-  m.screen.registers().display_on = 1;
-  w->open_pointer(m);
+  m.screen().registers().display_on = 1;
+  w->open_pointer();
   const auto t = Clock::now();
-  while (pc98::window_frame_info().frames == 0 && ms_since(t) < 2000) w->before_poll(m);
+  while (pc98::window_frame_info().frames == 0 && ms_since(t) < 2000) w->before_poll();
   return pc98::window_frame_info().frames > 0 ? 0 : 3;
 }
 
@@ -197,26 +198,26 @@ void bench_pointer_latency() {
   pc98::Machine::boot(boot);
   pc98::Machine& m = pc98::Machine::get();
   std::string error;
-  std::unique_ptr<pc98::Backend> window = pc98::make_window_backend(m, error);
+  std::unique_ptr<pc98::Backend> window = pc98::make_window_backend(pc98::Machine::services(), error);
   if (!window) {
     std::printf("pointer to frame: skipped (no window: %s)\n", error.c_str());
     return;
   }
-  pc98::VideoRegisters& regs = m.screen.registers();
+  pc98::VideoRegisters& regs = m.screen().registers();
   regs.display_on = 1;
   std::memcpy(regs.palette, kPalette, sizeof kPalette);
   uint8_t pattern[64];
   std::memset(pattern, 0xFF, sizeof pattern);
-  m.mouse.set_shape(0, 0, pattern);
-  m.mouse.shown = true;
-  window->open_pointer(m);
+  m.mouse().set_shape(0, 0, pattern);
+  m.mouse().shown = true;
+  window->open_pointer();
 
   // A program polling the mouse in a loop, as the tools do.
   auto poll = [&] {
-    window->before_poll(m);
+    window->before_poll();
     int x, y;
     bool l, r;
-    m.mouse.poll(m.events, x, y, l, r);
+    m.mouse().poll(m.events(), x, y, l, r);
   };
   std::mt19937 rng(7);
   std::vector<double> delays;
@@ -246,8 +247,8 @@ void bench_pointer_latency() {
   // A tool's loop with the hand still: the band drawn and drawn again on
   // every poll, the hidden text cursor moved away and back; nothing on the
   // screen changes, so no frame should be presented.
-  const bool was_shown = m.mouse.shown;
-  m.mouse.shown = true;
+  const bool was_shown = m.mouse().shown;
+  m.mouse().shown = true;
   pc98::window_move_pointer(300, 200);
   const auto settle = Clock::now();
   while (ms_since(settle) < 500) poll();
@@ -255,10 +256,10 @@ void bench_pointer_latency() {
     poll();
     rect_xor(100, 100, 300, 200, 6);
     rect_xor(100, 100, 300, 200, 6);
-    m.text.cursor_visible = false;
-    m.text.cursor_col = 60;
-    m.text.cursor_row = 1;
-    m.text.cursor_col = 0;
+    m.text().cursor_visible = false;
+    m.text().cursor_col = 60;
+    m.text().cursor_row = 1;
+    m.text().cursor_col = 0;
   };
   for (int i = 0; i < 50; ++i) band_poll();  // the band's first frame
   const uint64_t before_still = pc98::window_frame_info().frames;
@@ -269,7 +270,7 @@ void bench_pointer_latency() {
     ++polls;
   }
   const uint64_t still_frames = pc98::window_frame_info().frames - before_still;
-  m.mouse.shown = was_shown;
+  m.mouse().shown = was_shown;
   window.reset();
   std::printf("a tool's loop with the hand still for 2 s (the band drawn twice a poll, %d polls): %llu frames presented "
               "(target 0)\n",

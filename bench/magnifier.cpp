@@ -15,7 +15,6 @@
 
 #include "marks/handle.h"
 #include "marks/square_file.h"
-#include "pc98/bios.h"
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
 #include "raster/pixels.h"

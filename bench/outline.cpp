@@ -25,7 +25,7 @@ constexpr int kPlanesBytes = pc98::kPlaneBytes * pc98::kPlaneCount;
 // Median milliseconds of `filter` over the picture, put back before each run;
 // `result` gets the planes it leaves.
 double median_ms(void (*filter)(), const std::vector<uint8_t>& picture, std::vector<uint8_t>& result) {
-  uint8_t* planes = plane_bytes(0);
+  uint8_t* planes = pc98::gvram_plane(0);
   std::vector<double> t;
   for (int i = 0; i < kRuns; ++i) {
     std::memcpy(planes, picture.data(), picture.size());

@@ -51,7 +51,7 @@ uint64_t dot_order(uint64_t w) {
 struct Planes {
   uint8_t* p[pc98::kPlaneCount];
   Planes() {
-    for (int k = 0; k < pc98::kPlaneCount; ++k) p[k] = plane_bytes(k);
+    for (int k = 0; k < pc98::kPlaneCount; ++k) p[k] = pc98::gvram_plane(k);
   }
 
   // The rule's outcome for the 64 dots at `offset`: the white ones become

@@ -1,14 +1,12 @@
 // What shows and drives the machine: the headless script, the terminal, the
-// window. One small interface; the machine calls it, it never calls the program.
+// window. One small interface; the machine calls it, and a backend reaches
+// the machine only through the MachineServices table it was made with
+// (pc98/machine_services.h). It never calls the program.
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <string>
 
 namespace pc98 {
-
-class Machine;
 
 // What the program is waiting for when it asks the backend for input.
 enum class InputNeed { Key, Line };
@@ -20,22 +18,22 @@ class Backend {
 
   // The program tests for the mouse driver (int 33h AX=0). A backend that can
   // drive a pointer says so; the live backend opens its window here.
-  virtual bool open_pointer(Machine& m) = 0;
+  virtual bool open_pointer() = 0;
 
-  // Before each mouse poll: move any new input into m.events. Never blocks
+  // Before each mouse poll: add any new input to the machine. Never blocks
   // for long (a live backend may wait up to 1 ms when nothing is new).
-  virtual void before_poll(Machine& m) = 0;
+  virtual void before_poll() = 0;
 
-  // Moves input that has already arrived into m.events, without waiting (a
-  // script is not walked on: what it holds has not been typed yet).
-  virtual void take_arrived(Machine& m) { (void)m; }
+  // Adds input that has already arrived, without waiting (a script is not
+  // walked on: what it holds has not been typed yet).
+  virtual void take_arrived() {}
 
   // The program waits for a key (getch) or a typed line (stdin) and none is
-  // queued: wait until m.events holds something that may satisfy it.
-  virtual void wait_input(Machine& m, InputNeed need) = 0;
+  // queued: wait until the machine holds input that may satisfy it.
+  virtual void wait_input(InputNeed need) = 0;
 
   // The console received output (already applied to the text screen).
-  virtual void console_output(Machine& m, const char* data, size_t n) { (void)m; (void)data; (void)n; }
+  virtual void console_output(const char* data, size_t n) { (void)data; (void)n; }
 
   // Whether typed lines are read from the machine's keyboard (true), or
   // whether stdin stays the process's own (false, the plain terminal).
@@ -44,10 +42,10 @@ class Backend {
   // The program ends with a failure whose message is on the screen: keep
   // the final screen shown until it has been seen (the window waits for a
   // key or its close button; others return at once). The marks are off.
-  virtual void hold_final_screen(Machine& m) { (void)m; }
+  virtual void hold_final_screen() {}
 
   // The program ends: last frame, text screen to the terminal, and so on.
-  virtual void shutdown(Machine& m) { (void)m; }
+  virtual void shutdown() {}
 };
 
 }  // namespace pc98

@@ -1,5 +1,5 @@
-// Graphics memory, the I/O ports, the CRT/keyboard BIOS (int 18h) and the
-// mouse driver (int 33h) of the machine.
+// The I/O ports, the CRT/keyboard BIOS (int 18h) and the mouse driver
+// (int 33h) of the machine.
 #include "pc98/bios.h"
 
 #include "pc98/end_signals.h"
@@ -8,40 +8,31 @@
 
 namespace pc98 {
 
-uint8_t* gvram_plane(int k) { return Machine::get().screen.planes() + k * kPlaneBytes; }
-
-const char* gvram_file_path() {
-  const ScreenFile& screen = Machine::get().screen;
-  return screen.is_file_backed() ? screen.path().c_str() : "";
-}
-
-uint8_t* gvram_flip_log(int k) { return Machine::get().flip_log.data() + k * kPlaneBytes; }
-
 void port_out(uint16_t port, uint8_t value) {
-  apply_port_write(Machine::get().screen.registers(), port, value);
+  apply_port_write(Machine::get().screen().registers(), port, value);
 }
 
-uint8_t port_in(uint16_t port) { return read_port(Machine::get().screen.registers(), port); }
+uint8_t port_in(uint16_t port) { return read_port(Machine::get().screen().registers(), port); }
 
 void int18h(Regs& r) {
   Machine& m = Machine::get();
   switch (hi(r.ax)) {
     case 0x04:  // key-state sense of group AL
       m.drain_key_events();
-      r.ax = word(m.keyboard.sense(lo(r.ax)), lo(r.ax));
+      r.ax = word(m.keyboard().sense(lo(r.ax)), lo(r.ax));
       break;
     case 0x14: {  // font pattern of DX into the buffer
-      if (r.ptr) m.font.read(r.dx, static_cast<uint8_t*>(r.ptr));
+      if (r.ptr) m.font().read(r.dx, static_cast<uint8_t*>(r.ptr));
       break;
     }
     case 0x40:
-      m.screen.registers().display_on = 1;
+      m.screen().registers().display_on = 1;
       break;
     case 0x41:
-      m.screen.registers().display_on = 0;
+      m.screen().registers().display_on = 0;
       break;
     case 0x42:
-      m.screen.registers().display_area = hi(r.cx);
+      m.screen().registers().display_area = hi(r.cx);
       break;
     default:
       break;
@@ -52,29 +43,29 @@ void int33h(Regs& r) {
   Machine& m = Machine::get();
   switch (r.ax) {
     case 0x00: {  // reset: is there a mouse
-      bool present = m.backend->open_pointer(m);
-      m.mouse.shown = false;
+      bool present = m.backend().open_pointer();
+      m.mouse().shown = false;
       r.ax = present ? 0xFFFF : 0;
       r.bx = present ? 2 : 0;  // buttons
       break;
     }
     case 0x01:
       // A tool starts: what the buttons did while nothing polled is over.
-      m.mouse.collapse(m.events);
-      m.mouse.shown = true;
+      m.mouse().collapse(m.events());
+      m.mouse().shown = true;
       break;
     case 0x02:
-      m.mouse.shown = false;
+      m.mouse().shown = false;
       break;
     case 0x03: {  // position and buttons
       // Between two polls no tool is drawing: an end asked for by a signal
       // is taken here.
       end_if_signalled();
-      m.backend->before_poll(m);
+      m.backend().before_poll();
       m.drain_key_events();
       int x = 0, y = 0;
       bool left = false, right = false;
-      m.mouse.poll(m.events, x, y, left, right);
+      m.mouse().poll(m.events(), x, y, left, right);
       r.ax = left ? 0xFFFF : 0;
       r.bx = right ? 0xFFFF : 0;
       r.cx = static_cast<uint16_t>(x);
@@ -83,18 +74,18 @@ void int33h(Regs& r) {
     }
     case 0x09:  // graphics cursor: hot spot and 64-byte pattern
       if (r.ptr) {
-        m.mouse.set_shape(static_cast<int16_t>(r.bx), static_cast<int16_t>(r.cx),
+        m.mouse().set_shape(static_cast<int16_t>(r.bx), static_cast<int16_t>(r.cx),
                           static_cast<const uint8_t*>(r.ptr));
       }
       break;
     case 0x10:
-      m.mouse.set_range_x(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+      m.mouse().set_range_x(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
       break;
     case 0x11:
-      m.mouse.set_range_y(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+      m.mouse().set_range_y(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
       break;
     case 0x12:
-      if (r.bx <= 2) m.mouse.colour = r.bx;
+      if (r.bx <= 2) m.mouse().colour = r.bx;
       break;
     default:
       break;

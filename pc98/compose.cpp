@@ -58,14 +58,19 @@ void compose_graphics(const FrameInput& in, Pixel* out, Rows rows) {
 }
 
 // The 16 rows of one column's glyph, MSB leftmost.
-void cell_glyph(const FontRom& font, const Cell& cell, uint8_t rows[kCellHeight]) {
+void cell_glyph(const FontView& font, const Cell& cell, uint8_t rows[kCellHeight]) {
   if (cell.kind == CellKind::Single && cell.code < 0x100) {
-    std::memcpy(rows, font.ank16(static_cast<uint8_t>(cell.code)), kCellHeight);
+    std::memcpy(rows, font.ank16(font.font, static_cast<uint8_t>(cell.code)), kCellHeight);
     return;
   }
+  static const uint8_t blank[2 * kCellHeight] = {};
   uint16_t jis = sjis_to_jis_code(cell.code);
-  if (!font.has_kanji(jis)) jis = kReplacementJis;
-  const uint8_t* wide = font.kanji16(jis);
+  const uint8_t* wide = font.kanji16(font.font, jis);
+  if (!wide) {
+    jis = kReplacementJis;
+    wide = font.kanji16(font.font, jis);
+    if (!wide) wide = blank;
+  }
   if (cell.kind == CellKind::WideLeft || cell.kind == CellKind::WideRight) {
     const int half = cell.kind == CellKind::WideRight ? 1 : 0;
     for (int r = 0; r < kCellHeight; ++r) rows[r] = wide[2 * r + half];
@@ -128,8 +133,8 @@ void compose_text(const FrameInput& in, Pixel* out, Rows shown) {
       if (cell.kind == CellKind::Empty) continue;
       if ((cell.attr & kAttrBlink) && !in.blink_on) continue;
       uint8_t rows[kCellHeight];
-      if (in.font)
-        cell_glyph(*in.font, cell, rows);
+      if (in.font.ank16 && in.font.kanji16)
+        cell_glyph(in.font, cell, rows);
       else
         std::memset(rows, 0, sizeof rows);
       if (cell.attr & kAttrUnderline) rows[kCellHeight - 1] = 0xFF;

@@ -9,6 +9,7 @@
 
 #include "pc98/font_rom.h"
 #include "pc98/planes.h"
+#include "pc98/screen_format.h"
 #include "pc98/text_screen.h"
 #include "pc98/vram.h"
 
@@ -32,7 +33,7 @@ struct FrameInput {
   const uint8_t* last_planes = nullptr;  // the planes as the last frame took them, or null
   const VideoRegisters* registers = nullptr;
   const TextScreen* text = nullptr;
-  const FontRom* font = nullptr;
+  FontView font;  // no functions: blank characters
   CursorView cursor;
   bool blink_on = true;  // phase of blinking text and of the text cursor
 };

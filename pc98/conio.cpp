@@ -12,6 +12,7 @@
 
 #include "pc98/end_signals.h"
 #include "pc98/machine.h"
+#include "pc98/status.h"
 #include "pc98/stdio_hooks.h"
 
 namespace pc98 {
@@ -47,7 +48,7 @@ ssize_t console_out_write(void*, const char* buf, size_t size) {
 ssize_t console_in_read(void*, char* buf, size_t size) {
   Machine& m = Machine::get();
   if (g_pending_in.empty()) {
-    if (!m.backend->owns_stdin()) {
+    if (!m.backend().owns_stdin()) {
       // The plain terminal: the process's own standard input.
       for (;;) {
         ssize_t n = ::read(STDIN_FILENO, buf, size);
@@ -109,10 +110,10 @@ int getch() {
   return pc98::Machine::get().read_key();
 }
 
-void status_activity(const char* text) { pc98::Machine::get().status.activity = text; }
-void status_done(const char* text) { pc98::Machine::get().status.done = text; }
+void status_activity(const char* text) { pc98::Machine::get().status().activity = text; }
+void status_done(const char* text) { pc98::Machine::get().status().done = text; }
 void status_band(int w, int h) {
-  pc98::StatusLine& s = pc98::Machine::get().status;
+  pc98::StatusLine& s = pc98::Machine::get().status();
   s.band_w = w;
   s.band_h = h;
 }

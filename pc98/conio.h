@@ -17,13 +17,6 @@ void pc98_boot();
 // One key from the keyboard buffer, waiting for it; no echo. 0..255.
 int getch();
 
-// The status line the window shows as its title (UTF-8 texts): what the
-// program is doing now, the last thing it did, and the size of the band it
-// shows (0 by 0 for none). Not part of either emulated screen.
-void status_activity(const char* text);
-void status_done(const char* text);
-void status_band(int w, int h);
-
 // Whether a key waits in the keyboard buffer, so that getch would not wait.
 int kbhit();
 

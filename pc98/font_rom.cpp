@@ -200,6 +200,17 @@ bool FontRom::has_kanji(uint16_t jis) const {
   return slot >= 0 && kanji_present_.test(static_cast<size_t>(slot));
 }
 
+FontView FontRom::view() const {
+  FontView v;
+  v.font = this;
+  v.ank16 = [](const void* f, uint8_t ch) { return static_cast<const FontRom*>(f)->ank16(ch); };
+  v.kanji16 = [](const void* f, uint16_t jis) -> const uint8_t* {
+    const FontRom& font = *static_cast<const FontRom*>(f);
+    return font.has_kanji(jis) ? font.kanji16(jis) : nullptr;
+  };
+  return v;
+}
+
 int FontRom::read(uint16_t code, uint8_t* buffer) const {
   need();
   if (code < 0x1000) {

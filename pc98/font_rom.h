@@ -15,6 +15,18 @@
 
 namespace pc98 {
 
+// The patterns the display draws characters with, as plain functions over
+// a font (what the window is handed in its frame). Null functions: no
+// font, blank characters.
+struct FontView {
+  const void* font = nullptr;
+  // 8x16 pattern of a single-byte character (16 bytes, MSB leftmost).
+  const uint8_t* (*ank16)(const void* font, uint8_t ch) = nullptr;
+  // 16x16 pattern of a JIS code (32 bytes, 2 a row), or null when the font
+  // has no glyph for it.
+  const uint8_t* (*kanji16)(const void* font, uint16_t jis) = nullptr;
+};
+
 class FontRom {
  public:
   // Loads the fonts from the system font directory; on failure a message in
@@ -57,6 +69,8 @@ class FontRom {
   const uint8_t* kanji16(uint16_t jis) const;
   // Whether a JIS code has a glyph (for the text screen's replacement).
   bool has_kanji(uint16_t jis) const;
+  // The font as the display reads it.
+  FontView view() const;
 
  private:
   void need() const {

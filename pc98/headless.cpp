@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "pc98/machine.h"
+#include "pc98/machine_services.h"
 #include "pc98/script.h"
 
 namespace pc98 {
@@ -17,51 +17,52 @@ namespace {
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(std::vector<ScriptItem> items) : items_(std::move(items)) {}
+  HeadlessBackend(const MachineServices& io, std::vector<ScriptItem> items) : io_(io), items_(std::move(items)) {}
 
   const char* name() const override { return "headless"; }
 
-  bool open_pointer(Machine&) override { return true; }
+  bool open_pointer() override { return true; }
 
-  void before_poll(Machine& m) override {
+  void before_poll() override {
     if (polls_left_ > 0) {
       --polls_left_;
       return;
     }
     while (pos_ < items_.size() && items_[pos_].kind != ScriptItem::Kind::Mouse) {
-      pass(m, items_[pos_], std::string::npos);
+      pass(items_[pos_], std::string::npos);
       ++pos_;
       key_at_ = 0;
     }
-    if (pos_ == items_.size()) m.input_used_up();
+    if (pos_ == items_.size()) io_.input_used_up();
     const ScriptItem& item = items_[pos_++];
     polls_left_ = item.polls - 1;
     // The queue holds no mouse events of ours here, so these events describe
-    // exactly the item's state for the poll that follows.
-    InputEvent move;
-    move.type = InputEvent::Type::PointerMoved;
-    move.x = item.x;
-    move.y = item.y;
-    m.events.push_back(move);
-    push_button(m, MouseButton::Left, m.mouse.left, item.left);
-    push_button(m, MouseButton::Right, m.mouse.right, item.right);
+    // exactly the item's state for the poll that follows: a button is
+    // pressed or released where the driver has it otherwise.
+    MachineFrame now;
+    io_.frame(&now);
+    io_.add_pointer(item.x, item.y);
+    if (now.mouse->left != item.left) io_.add_button(MouseButton::Left, item.left);
+    if (now.mouse->right != item.right) io_.add_button(MouseButton::Right, item.right);
   }
 
-  void wait_input(Machine& m, InputNeed need) override {
+  void wait_input(InputNeed need) override {
     for (;;) {
-      if (pos_ == items_.size()) m.input_used_up();
+      if (pos_ == items_.size()) io_.input_used_up();
       const ScriptItem& item = items_[pos_];
       if (item.kind == ScriptItem::Kind::Mouse) {
+        // Passed: the pointer and buttons become the item's, as the key
+        // read that waits applies all mouse input at once.
         ++pos_;
-        m.mouse.apply_pointer(item.x, item.y);
-        m.mouse.left = item.left;
-        m.mouse.right = item.right;
+        io_.add_pointer(item.x, item.y);
+        io_.add_button(MouseButton::Left, item.left);
+        io_.add_button(MouseButton::Right, item.right);
         polls_left_ = 0;
         continue;
       }
       if (item.kind == ScriptItem::Kind::Key) {
         // One key of the item; the item is left when its last key is gone.
-        pass(m, item, 1);
+        pass(item, 1);
         if (++key_at_ >= item.text.size()) {
           ++pos_;
           key_at_ = 0;
@@ -69,52 +70,33 @@ class HeadlessBackend : public Backend {
         return;
       }
       ++pos_;
-      pass(m, item, std::string::npos);
+      pass(item, std::string::npos);
       if (item.kind == ScriptItem::Kind::Type && need == InputNeed::Line) return;
     }
   }
 
  private:
-  static void push_button(Machine& m, MouseButton b, bool now, bool wanted) {
-    if (now == wanted) return;
-    InputEvent e;
-    e.type = wanted ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-    e.button = b;
-    m.events.push_back(e);
-  }
-
   // Hands a key, type or hold item to the keyboard: of a key item, up to
   // `keys` of the keys not handed on yet.
-  void pass(Machine& m, const ScriptItem& item, size_t keys) {
+  void pass(const ScriptItem& item, size_t keys) {
     switch (item.kind) {
       case ScriptItem::Kind::Key: {
-        InputEvent e;
-        e.type = InputEvent::Type::KeyByte;
-        e.with_held = true;
-        e.held = item.held;
-        e.lines_before = m.lines_typed;
         const size_t end = keys >= item.text.size() - key_at_ ? item.text.size() : key_at_ + keys;
-        for (size_t i = key_at_; i < end; ++i) {
-          e.byte = static_cast<uint8_t>(item.text[i]);
-          m.events.push_back(e);
-        }
+        for (size_t i = key_at_; i < end; ++i) io_.add_script_key(static_cast<uint8_t>(item.text[i]), item.held);
         break;
       }
       case ScriptItem::Kind::Type:
-        m.type_line(item.text);
+        io_.add_typed_line(item.text.data(), item.text.size());
         break;
-      case ScriptItem::Kind::Hold: {
-        InputEvent e;
-        e.type = InputEvent::Type::HeldSet;
-        e.held = item.held;
-        m.events.push_back(e);
+      case ScriptItem::Kind::Hold:
+        io_.add_held_keys(item.held);
         break;
-      }
       case ScriptItem::Kind::Mouse:
         break;
     }
   }
 
+  const MachineServices& io_;
   std::vector<ScriptItem> items_;
   size_t pos_ = 0;
   size_t key_at_ = 0;  // keys of the key item at pos_ already handed on
@@ -123,8 +105,8 @@ class HeadlessBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptItem> items) {
-  return std::make_unique<HeadlessBackend>(std::move(items));
+std::unique_ptr<Backend> make_headless_backend(const MachineServices& io, std::vector<ScriptItem> items) {
+  return std::make_unique<HeadlessBackend>(io, std::move(items));
 }
 
 }  // namespace pc98

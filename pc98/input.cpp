@@ -53,9 +53,6 @@ void MouseDriver::collapse(std::deque<InputEvent>& events) {
   }
 }
 
-int MouseDriver::clamp_x(int px) const { return std::clamp(std::clamp(px, min_x, max_x), 0, 639); }
-int MouseDriver::clamp_y(int py) const { return std::clamp(std::clamp(py, min_y, max_y), 0, 399); }
-
 void MouseDriver::apply_pointer(int nx, int ny) {
   x = clamp_x(nx);
   y = clamp_y(ny);

@@ -3,6 +3,7 @@
 // mouse driver state that the BIOS and driver calls read.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -54,9 +55,9 @@ class MouseDriver {
   void collapse(std::deque<InputEvent>& events);
   void apply_pointer(int x, int y);  // clamps to the range
   // A pointer position as the driver reports it: within the range, and
-  // never off the screen.
-  int clamp_x(int px) const;
-  int clamp_y(int py) const;
+  // never off the screen. Inline: the window places its cursor by them.
+  int clamp_x(int px) const { return std::clamp(std::clamp(px, min_x, max_x), 0, 639); }
+  int clamp_y(int py) const { return std::clamp(std::clamp(py, min_y, max_y), 0, 399); }
   void set_range_x(int lo, int hi);
   void set_range_y(int lo, int hi);
   void set_shape(int hot_col, int hot_row, const uint8_t pattern[64]);

@@ -8,6 +8,8 @@
 
 namespace pc98 {
 
-std::unique_ptr<Backend> make_live_backend();
+struct MachineServices;
+
+std::unique_ptr<Backend> make_live_backend(const MachineServices& io);
 
 }  // namespace pc98

@@ -2,19 +2,22 @@
 // keyboard side of input, and the orderly end.
 #include "pc98/machine.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "pc98/bios.h"
 #include "pc98/end_signals.h"
 #include "pc98/live.h"
 #include "pc98/pty_shell.h"
 #include "pc98/script.h"
+#include "pc98/services.h"
 #include "pc98/sjis.h"
 #include "pc98/stdio_hooks.h"
+#include "pc98/terminal_out.h"
 
 namespace pc98 {
 namespace {
@@ -77,33 +80,33 @@ void Machine::boot(const BootOptions& options) {
   // so that references to its parts stay good; the font ROM is kept.
   if (!g_machine) g_machine = std::make_unique<Machine>();
   Machine* m = g_machine.get();
-  if (m->backend) m->backend->shutdown(*m);
-  m->backend.reset();
-  m->text = TextScreen{};
-  m->console.reset();
-  m->keyboard = Keyboard{};
-  m->mouse = MouseDriver{};
-  m->events.clear();
-  m->typed_lines.clear();
-  m->lines_typed = 0;
-  m->flip_log.fill(0);
-  m->throw_when_used_up = options.throw_when_used_up;
-  m->when_used_up = options.when_used_up;
+  if (m->backend_) m->backend_->shutdown();
+  m->backend_.reset();
+  m->text_ = TextScreen{};
+  m->console_.reset();
+  m->keyboard_ = Keyboard{};
+  m->mouse_ = MouseDriver{};
+  m->events_.clear();
+  m->typed_lines_.clear();
+  m->lines_typed_ = 0;
+  m->flip_log_.fill(0);
+  m->throw_when_used_up_ = options.throw_when_used_up;
+  m->when_used_up_ = options.when_used_up;
 
   std::string path = options.screen_path;
   if (path.empty()) path = default_screen_path();
   if (path == "-") {
-    m->screen.open_memory();
-  } else if (!m->screen.open(path, error)) {
+    m->screen_.open_memory();
+  } else if (!m->screen_.open(path, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
   }
-  set_draw_target(m->screen.planes(), m->flip_log.data());
+  set_draw_target(m->screen_.planes(), m->flip_log_.data());
 
   // The font files take longer to read than the rest of the boot, and a
   // run that shows no character never needs them.
-  m->font.load_on_first_use();
+  m->font_.load_on_first_use();
 
-  m->backend = headless ? make_headless_backend(std::move(items)) : make_live_backend();
+  m->backend_ = headless ? make_headless_backend(services(), std::move(items)) : make_live_backend(services());
   g_shut_down = false;
   if (options.hook_stdio) install_stdio_hooks();
   if (options.catch_signals) catch_end_signals();
@@ -122,7 +125,7 @@ void Machine::shutdown(int status) {
   Machine& m = *g_machine;
   if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out) {
     if (FILE* f = std::fopen(out, "wb")) {
-      std::string text = m.text.dump_utf8();
+      std::string text = m.text_.dump_utf8();
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);
     } else {
@@ -131,42 +134,52 @@ void Machine::shutdown(int status) {
   }
   // A failure's message stays readable until it has been seen; an end asked
   // for by a signal does not wait.
-  if (m.backend && status != 0 && end_signal() == 0) m.backend->hold_final_screen(m);
-  if (m.backend) m.backend->shutdown(m);
-  m.screen.sync();
+  if (m.backend_ && status != 0 && end_signal() == 0) m.backend_->hold_final_screen();
+  if (m.backend_) m.backend_->shutdown();
+  m.screen_.sync();
 }
 
 void set_end_hook(void (*hook)()) { g_end_hook = hook; }
 
+const char* gvram_file_path() {
+  const ScreenFile& screen = Machine::get().screen();
+  return screen.is_file_backed() ? screen.path().c_str() : "";
+}
+
+std::unique_ptr<Backend> Machine::replace_backend(std::unique_ptr<Backend> next) {
+  std::swap(backend_, next);
+  return next;
+}
+
 void Machine::console_write(const char* data, size_t n) {
   if (n == 0) return;
-  console.write(data, n);
-  if (backend) backend->console_output(*this, data, n);
+  console_.write(data, n);
+  if (backend_) backend_->console_output(data, n);
 }
 
 void Machine::drain_key_events() {
-  for (auto it = events.begin(); it != events.end();) {
+  for (auto it = events_.begin(); it != events_.end();) {
     switch (it->type) {
       case InputEvent::Type::KeyByte: {
         KeyPress k = it->with_held ? KeyPress(it->byte, it->held) : KeyPress(it->byte);
         k.lines_before = it->lines_before;
-        keyboard.buffer.push_back(k);
+        keyboard_.buffer.push_back(k);
         break;
       }
       case InputEvent::Type::KeyDown:
-        if (it->key < 128) keyboard.held.set(it->key);
+        if (it->key < 128) keyboard_.held.set(it->key);
         break;
       case InputEvent::Type::KeyUp:
-        if (it->key < 128) keyboard.held.reset(it->key);
+        if (it->key < 128) keyboard_.held.reset(it->key);
         break;
       case InputEvent::Type::HeldSet:
-        keyboard.held = it->held;
+        keyboard_.held = it->held;
         break;
       default:
         ++it;  // the mouse driver's
         continue;
     }
-    it = events.erase(it);
+    it = events_.erase(it);
   }
 }
 
@@ -174,22 +187,22 @@ int Machine::read_key() {
   for (;;) {
     end_if_signalled();
     drain_key_events();
-    mouse.collapse(events);  // clicks made while a key is awaited reach no tool
-    if (uint8_t b; keyboard.take(b)) return b;
-    backend->wait_input(*this, InputNeed::Key);
+    mouse_.collapse(events_);  // clicks made while a key is awaited reach no tool
+    if (uint8_t b; keyboard_.take(b)) return b;
+    backend_->wait_input(InputNeed::Key);
   }
 }
 
 bool Machine::key_waiting() {
   end_if_signalled();
-  backend->take_arrived(*this);
+  backend_->take_arrived();
   drain_key_events();
-  return !keyboard.buffer.empty();
+  return !keyboard_.buffer.empty();
 }
 
 void Machine::type_line(const std::string& text) {
-  typed_lines.push_back(text);
-  ++lines_typed;
+  typed_lines_.push_back(text);
+  ++lines_typed_;
 }
 
 std::string Machine::read_line() {
@@ -197,13 +210,13 @@ std::string Machine::read_line() {
   for (;;) {
     end_if_signalled();
     drain_key_events();
-    mouse.collapse(events);  // as for a key
+    mouse_.collapse(events_);  // as for a key
     // The next input in the order it came: a key queued after the oldest
     // waiting typed line waits behind that line.
-    const uint64_t oldest_line = lines_typed - typed_lines.size();
+    const uint64_t oldest_line = lines_typed_ - typed_lines_.size();
     const bool line_first =
-        !typed_lines.empty() && !keyboard.buffer.empty() && keyboard.buffer.front().lines_before > oldest_line;
-    if (uint8_t b; !line_first && keyboard.take(b)) {
+        !typed_lines_.empty() && !keyboard_.buffer.empty() && keyboard_.buffer.front().lines_before > oldest_line;
+    if (uint8_t b; !line_first && keyboard_.take(b)) {
       if (b == '\r' || b == '\n') {
         console_write("\r\n", 2);
         return line + "\n";
@@ -223,21 +236,176 @@ std::string Machine::read_line() {
       console_write(reinterpret_cast<const char*>(&b), 1);
       continue;
     }
-    if (!typed_lines.empty()) {
-      std::string typed = typed_lines.front();
-      typed_lines.pop_front();
+    if (!typed_lines_.empty()) {
+      std::string typed = typed_lines_.front();
+      typed_lines_.pop_front();
       console_write(typed.data(), typed.size());
       console_write("\r\n", 2);
       return line + typed + "\n";
     }
-    backend->wait_input(*this, InputNeed::Line);
+    backend_->wait_input(InputNeed::Line);
   }
 }
 
+bool Machine::take_typed_line(std::string& line) {
+  if (typed_lines_.empty()) return false;
+  line = std::move(typed_lines_.front());
+  typed_lines_.pop_front();
+  return true;
+}
+
 void Machine::input_used_up() {
-  if (when_used_up) std::exchange(when_used_up, nullptr)();
-  if (throw_when_used_up) throw ScriptUsedUp();
+  if (when_used_up_) std::exchange(when_used_up_, nullptr)();
+  if (throw_when_used_up_) throw ScriptUsedUp();
   std::exit(kExitScriptUsedUp);
 }
+
+// The services the backends are handed, each on the one machine.
+struct MachineServicesTable {
+  static void push(InputEvent e) { Machine::get().events_.push_back(std::move(e)); }
+
+  static void add_key(uint8_t code, bool down) {
+    InputEvent e;
+    e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+    e.key = code;
+    push(e);
+  }
+
+  static void add_key_byte(uint8_t byte) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyByte;
+    e.byte = byte;
+    push(e);
+  }
+
+  // Printable ASCII as it is; half-width katakana become their single
+  // bytes 0xA1..0xDF; anything else its Shift-JIS bytes.
+  static void add_text(const char* utf8) {
+    for (char c : utf8_to_sjis(utf8)) {
+      const uint8_t b = static_cast<uint8_t>(c);
+      if (b >= 0x20 && b != 0x7F) add_key_byte(b);
+    }
+  }
+
+  static void add_pointer(int x, int y) {
+    std::deque<InputEvent>& events = Machine::get().events_;
+    if (!events.empty() && events.back().type == InputEvent::Type::PointerMoved) {
+      events.back().x = x;
+      events.back().y = y;
+      return;
+    }
+    InputEvent e;
+    e.type = InputEvent::Type::PointerMoved;
+    e.x = x;
+    e.y = y;
+    push(e);
+  }
+
+  static void add_button(MouseButton button, bool down) {
+    InputEvent e;
+    e.type = down ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+    e.button = button;
+    push(e);
+  }
+
+  static void add_script_key(uint8_t byte, const std::bitset<128>& held) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyByte;
+    e.byte = byte;
+    e.with_held = true;
+    e.held = held;
+    e.lines_before = Machine::get().lines_typed_;
+    push(e);
+  }
+
+  static void add_held_keys(const std::bitset<128>& held) {
+    InputEvent e;
+    e.type = InputEvent::Type::HeldSet;
+    e.held = held;
+    push(e);
+  }
+
+  static void add_typed_line(const char* text, size_t n) { Machine::get().type_line(std::string(text, n)); }
+
+  static bool mouse_input_queued() {
+    for (const InputEvent& e : Machine::get().events_)
+      if (is_mouse_event(e.type)) return true;
+    return false;
+  }
+
+  static bool key_byte_queued() {
+    Machine& m = Machine::get();
+    if (!m.keyboard_.buffer.empty()) return true;
+    for (const InputEvent& e : m.events_)
+      if (e.type == InputEvent::Type::KeyByte) return true;
+    return false;
+  }
+
+  static void drop_input() {
+    Machine& m = Machine::get();
+    m.events_.clear();
+    m.keyboard_.buffer.clear();
+  }
+
+  static void set_activity(const char* text) { Machine::get().status_.activity = text; }
+
+  static void set_band(int w, int h) {
+    StatusLine& s = Machine::get().status_;
+    s.band_w = w;
+    s.band_h = h;
+  }
+
+  static void frame(MachineFrame* out) {
+    Machine& m = Machine::get();
+    out->planes = m.screen_.planes();
+    out->flip_log = m.flip_log_.data();
+    out->registers = &m.screen_.registers();
+    out->text = &m.text_;
+    out->font = m.font_.view();
+    out->mouse = &m.mouse_;
+    out->status = &m.status_;
+  }
+
+  static void frame_shown() { Machine::get().flip_log_.fill(0); }
+
+  static void load_font_soon() { Machine::get().font_.load_in_background(); }
+
+  [[noreturn]] static void input_used_up() { Machine::get().input_used_up(); }
+
+  [[noreturn]] static void quit(int status) { std::exit(status); }
+
+  static void leave_text_on_terminal() {
+    std::string text = Machine::get().text_.dump_utf8();
+    if (!text.empty()) text += "\n";
+    if (isatty(STDOUT_FILENO)) text += "\033[?25h";
+    write_to_terminal(text);
+  }
+
+  static constexpr MachineServices kTable = {
+      .add_key = add_key,
+      .add_key_byte = add_key_byte,
+      .add_text = add_text,
+      .add_pointer = add_pointer,
+      .add_button = add_button,
+      .add_script_key = add_script_key,
+      .add_held_keys = add_held_keys,
+      .add_typed_line = add_typed_line,
+      .mouse_input_queued = mouse_input_queued,
+      .key_byte_queued = key_byte_queued,
+      .drop_input = drop_input,
+      .set_activity = set_activity,
+      .set_band = set_band,
+      .frame = frame,
+      .frame_shown = frame_shown,
+      .load_font_soon = load_font_soon,
+      .end_if_signalled = end_if_signalled,
+      .end_signal = end_signal,
+      .input_used_up = input_used_up,
+      .quit = quit,
+      .leave_text_on_terminal = leave_text_on_terminal,
+  };
+};
+
+const MachineServices& Machine::services() { return MachineServicesTable::kTable; }
 
 }  // namespace pc98

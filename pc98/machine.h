@@ -14,6 +14,7 @@
 #include "pc98/console_decoder.h"
 #include "pc98/font_rom.h"
 #include "pc98/input.h"
+#include "pc98/machine_services.h"
 #include "pc98/status_line.h"
 #include "pc98/text_screen.h"
 #include "pc98/vram.h"
@@ -56,20 +57,8 @@ class Machine {
   // until a key or its close button.
   static void shutdown(int status = 0);
 
-  ScreenFile screen;
-  TextScreen text;
-  ConsoleDecoder console{text};
-  Keyboard keyboard;
-  MouseDriver mouse;
-  StatusLine status;  // the window's title
-  FontRom font;
-  std::deque<InputEvent> events;  // filled by the backend, drained by the calls below
-  std::deque<std::string> typed_lines;  // whole lines typed (the script's "type")
-  uint64_t lines_typed = 0;  // lines ever queued through type_line
-  std::unique_ptr<Backend> backend;
-  std::function<void()> when_used_up;  // see BootOptions
-  std::array<uint8_t, kPlanesBytes> flip_log{};
-  bool throw_when_used_up = false;
+  // The table the backends reach the machine through, for the one machine.
+  static const MachineServices& services();
 
   // Console output from the program (stdout, cprintf): decoded onto the text
   // screen and passed to the backend.
@@ -82,8 +71,50 @@ class Machine {
   std::string read_line();       // one typed line with its '\n', echoed
   // Queues a whole typed line, in order with the keys queued around it.
   void type_line(const std::string& text);
+  // The oldest typed line not read yet, taken off the queue; false for none.
+  bool take_typed_line(std::string& line);
   // The script is used up: exit with kExitScriptUsedUp (or throw).
   [[noreturn]] void input_used_up();
+  bool throws_when_used_up() const { return throw_when_used_up_; }
+  void set_throw_when_used_up(bool on) { throw_when_used_up_ = on; }
+  // Called once when the script is used up, before the throw or the exit
+  // (see BootOptions::when_used_up).
+  void set_when_used_up(std::function<void()> look) { when_used_up_ = std::move(look); }
+
+  // The parts, for the machine's own code (the BIOS, the console, the
+  // command interpreter) and for the in-process tests and benchmarks. The
+  // backends use services() instead.
+  ScreenFile& screen() { return screen_; }
+  TextScreen& text() { return text_; }
+  ConsoleDecoder& console() { return console_; }
+  Keyboard& keyboard() { return keyboard_; }
+  MouseDriver& mouse() { return mouse_; }
+  StatusLine& status() { return status_; }
+  FontRom& font() { return font_; }
+  std::array<uint8_t, kPlanesBytes>& flip_log() { return flip_log_; }
+  std::deque<InputEvent>& events() { return events_; }
+  Backend& backend() { return *backend_; }
+  // Puts another backend in place of this one, which is handed back (a test
+  // wraps the machine's own).
+  std::unique_ptr<Backend> replace_backend(std::unique_ptr<Backend> next);
+
+ private:
+  ScreenFile screen_;
+  TextScreen text_;
+  ConsoleDecoder console_{text_};
+  Keyboard keyboard_;
+  MouseDriver mouse_;
+  StatusLine status_;  // the window's title
+  FontRom font_;
+  std::deque<InputEvent> events_;  // filled by the backend, drained by the calls above
+  std::deque<std::string> typed_lines_;  // whole lines typed (the script's "type")
+  uint64_t lines_typed_ = 0;  // lines ever queued through type_line
+  std::unique_ptr<Backend> backend_;
+  std::array<uint8_t, kPlanesBytes> flip_log_{};
+  bool throw_when_used_up_ = false;
+  std::function<void()> when_used_up_;
+
+  friend struct MachineServicesTable;
 };
 
 }  // namespace pc98

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pc98/bios.h"
+#include "pc98/screen_format.h"
 #include "pc98/vram.h"
 
 namespace pc98 {

@@ -183,7 +183,7 @@ class ShellSession {
 
   // Runs until the shell exits; its exit status.
   int run() {
-    const bool scripted = std::strcmp(m_.backend->name(), "headless") == 0;
+    const bool scripted = std::strcmp(m_.backend().name(), "headless") == 0;
     g_running = this;
     last_output_ = Clock::now();
     while (!exited_) {
@@ -253,8 +253,8 @@ class ShellSession {
   void show() {
     if (shown_) return;
     shown_ = true;
-    terminal_.show(m_.text);
-    if (m_.backend) m_.backend->console_output(m_, "", 0);
+    terminal_.show(m_.text());
+    m_.backend().console_output("", 0);
     pending_ += terminal_.take_input();  // answers to what the output asked
   }
 
@@ -278,16 +278,16 @@ class ShellSession {
 
   // The window's (or terminal's) keys, as they are typed.
   void feed_keys() {
-    m_.backend->before_poll(m_);
+    m_.backend().before_poll();
     // Pointer events are not the shell's; the driver takes them as a poll would.
     int x = 0, y = 0;
     bool left = false, right = false;
-    m_.mouse.poll(m_.events, x, y, left, right);
+    m_.mouse().poll(m_.events(), x, y, left, right);
     // The typed bytes, and in their places among them the keys that have
     // none (the cursor keys, ROLL UP, CTRL with a letter...).
-    for (uint8_t b; m_.keyboard.take(b);) terminal_.key_byte(b);
-    bool ctrl = m_.keyboard.held.test(kKeyCtrl);
-    for (const InputEvent& e : m_.events) {
+    for (uint8_t b; m_.keyboard().take(b);) terminal_.key_byte(b);
+    bool ctrl = m_.keyboard().held.test(kKeyCtrl);
+    for (const InputEvent& e : m_.events()) {
       if (e.type == InputEvent::Type::KeyByte) terminal_.key_byte(e.byte);
       if (e.type == InputEvent::Type::KeyDown && e.key == kKeyCtrl) ctrl = true;
       if (e.type == InputEvent::Type::KeyUp && e.key == kKeyCtrl) ctrl = false;
@@ -295,7 +295,7 @@ class ShellSession {
     }
     // The held keys follow the events; the bytes were taken in order above.
     m_.drain_key_events();
-    m_.keyboard.buffer.clear();
+    m_.keyboard().buffer.clear();
     pending_ += terminal_.take_input();
   }
 
@@ -399,15 +399,15 @@ class ShellSession {
   // The next typed line of the script (or keys up to Enter), without its
   // line end. False when the script has no more.
   bool next_script_line(std::string& line) {
-    const bool throwing = m_.throw_when_used_up;
-    m_.throw_when_used_up = true;
+    const bool throwing = m_.throws_when_used_up();
+    m_.set_throw_when_used_up(true);
     bool got = false;
     try {
       got = take_line(line);
     } catch (const ScriptUsedUp&) {
       got = false;
     }
-    m_.throw_when_used_up = throwing;
+    m_.set_throw_when_used_up(throwing);
     return got;
   }
 
@@ -415,7 +415,8 @@ class ShellSession {
     line.clear();
     for (;;) {
       m_.drain_key_events();
-      for (uint8_t b; m_.keyboard.take(b);) {
+      m_.mouse().collapse(m_.events());  // mouse items the script walked past
+      for (uint8_t b; m_.keyboard().take(b);) {
         if (b == '\r' || b == '\n') return true;
         if (b == '\b') {
           if (!line.empty()) line.pop_back();
@@ -423,12 +424,11 @@ class ShellSession {
         }
         line.push_back(static_cast<char>(b));
       }
-      if (!m_.typed_lines.empty()) {
-        line += m_.typed_lines.front();
-        m_.typed_lines.pop_front();
+      if (std::string typed; m_.take_typed_line(typed)) {
+        line += typed;
         return true;
       }
-      m_.backend->wait_input(m_, InputNeed::Line);
+      m_.backend().wait_input(InputNeed::Line);
     }
   }
 

@@ -21,6 +21,8 @@
 
 namespace pc98 {
 
+struct MachineServices;
+
 struct ScriptItem {
   enum class Kind : uint8_t { Mouse, Key, Type, Hold };
   Kind kind = Kind::Mouse;
@@ -59,6 +61,6 @@ bool parse_script(const std::string& text, std::vector<ScriptItem>& items, std::
 bool read_script_file(const char* path, std::string& text, std::string& error);
 
 // The headless backend, walking the given timeline.
-std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptItem> items);
+std::unique_ptr<Backend> make_headless_backend(const MachineServices& io, std::vector<ScriptItem> items);
 
 }  // namespace pc98

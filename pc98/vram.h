@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc98/bios.h"
+#include "pc98/screen_format.h"
 
 namespace pc98 {
 
@@ -27,7 +27,6 @@ struct VideoRegisters {
 
 inline constexpr char kRegistersMagic[8] = {'P', 'C', '9', '8', 'G', 'V', 'R', '1'};
 
-inline constexpr int kPlanesBytes = kPlaneBytes * kPlaneCount;  // 128000
 inline constexpr int kRegistersBytes = 128;
 inline constexpr int kScreenFileBytes = kPlanesBytes + kRegistersBytes;
 static_assert(sizeof(VideoRegisters) <= kRegistersBytes);
@@ -42,6 +41,23 @@ struct DrawTarget {
 };
 extern DrawTarget draw_target;
 void set_draw_target(uint8_t* planes, uint8_t* flips);
+
+// Bumped whenever graphics memory is mapped or unmapped (a boot, a reboot in
+// tests, a new draw target). Code that keeps a plane pointer between calls
+// fetches it again when this number has changed.
+extern uint32_t gvram_epoch;
+
+// Plane k's bytes (0 blue .. 3 intensity) of the draw target: kPlaneBytes of
+// them, 80 a row from the top, bit 0x80 the leftmost of a byte's eight dots;
+// gvram_plane(k) == gvram_plane(0) + k*kPlaneBytes. For whole-screen work
+// done a byte at a time: nothing written here goes into the flip log.
+inline uint8_t* gvram_plane(int k) { return draw_target.planes + k * kPlaneBytes; }
+
+// The record of XOR flips that goes with the planes: whoever flips bits in
+// graphics memory ORs the flipped bits in here too, so that a frame can
+// show marks that were drawn and removed again between two frames. Same
+// layout as the planes.
+inline uint8_t* gvram_flip_log(int k) { return draw_target.flips + k * kPlaneBytes; }
 
 // Where the screen file is: $PC98_SCREEN, else
 // $XDG_STATE_HOME/zuteku/screen.pc98 (XDG_STATE_HOME defaults to ~/.local/state).

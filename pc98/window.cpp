@@ -8,8 +8,6 @@
 // a wait for a key sleeps on the window's events, and console
 // output only looks whether a frame is due. A frame is presented at most
 // once per refresh interval, and only when something it shows has changed.
-#include "pc98/window.h"
-
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
@@ -22,12 +20,11 @@
 #include <vector>
 
 #include "pc98/compose.h"
-#include "pc98/end_signals.h"
 #include "pc98/keycodes.h"
-#include "pc98/machine.h"
-#include "pc98/sjis.h"
-#include "pc98/terminal_out.h"
+#include "pc98/machine_services.h"
+#include "pc98/status_line.h"
 #include "pc98/window_geometry.h"
+#include "pc98/window_module.h"
 #include "pc98/window_x11.h"
 
 namespace pc98 {
@@ -134,8 +131,8 @@ WindowBackend* g_open = nullptr;
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(SDL_Window* w, bool four_by_three)
-      : window_(w), four_by_three_(four_by_three), frame_(kFramePixels), shown_(kFramePixels),
+  WindowBackend(const MachineServices& io, SDL_Window* w, bool four_by_three)
+      : io_(io), window_(w), four_by_three_(four_by_three), frame_(kFramePixels), shown_(kFramePixels),
         last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
     frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), kScreenWidth, kScreenHeight, 32,
                                                         kScreenWidth * static_cast<int>(sizeof(Pixel)),
@@ -153,28 +150,28 @@ class WindowBackend : public Backend {
 
   const char* name() const override { return "window"; }
 
-  bool open_pointer(Machine& m) override {
+  bool open_pointer() override {
     // The pointer starts where the system pointer is, if it is over the window.
     int wx = 0, wy = 0;
     if (SDL_GetMouseFocus() == window_) {
       SDL_GetMouseState(&wx, &wy);
-      push_pointer(m, wx, wy);
+      push_pointer(wx, wy);
     }
     dirty_ = true;
-    service(m);
+    service();
     return true;
   }
 
-  void before_poll(Machine& m) override {
+  void before_poll() override {
     if (display_fd_ < 0) {
-      const int n = pump(m);
-      service(m);
-      if (n == 0 && !mouse_events_pending(m)) {
+      const int n = pump();
+      service();
+      if (n == 0 && !io_.mouse_input_queued()) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 1)) {
-          handle(m, e);
-          pump(m);
-          service(m);
+          handle(e);
+          pump();
+          service();
         }
       }
       return;
@@ -185,71 +182,67 @@ class WindowBackend : public Backend {
     // quiet a moment, the poll waits for the next event, the frame that is
     // due (for what the tool drew since the last one), a blink or a look at
     // the shared screen file instead.
-    service(m);
-    const bool nothing_queued = !mouse_events_pending(m) && !need_pump_;
+    service();
+    const bool nothing_queued = !io_.mouse_input_queued() && !need_pump_;
     int wait_ms = nothing_queued ? 1 : 0;
-    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(m);
+    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms();
     pollfd p{display_fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, wait_ms);
     const Clock::time_point now = Clock::now();
     if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
-      pump(m);
+      pump();
       // A frame for new mouse input waits until the program has taken it
       // (the next call, after it has moved its band), so that the cursor
       // and what follows it show in one frame.
-      if (!mouse_events_pending(m)) service(m);
+      if (!io_.mouse_input_queued()) service();
     }
   }
 
-  void take_arrived(Machine& m) override {
-    pump(m);
-    service(m);
+  void take_arrived() override {
+    pump();
+    service();
   }
 
-  void wait_input(Machine& m, InputNeed) override {
+  void wait_input(InputNeed) override {
     for (;;) {
-      pump(m);
-      service(m);
-      if (key_byte_pending(m)) return;
+      pump();
+      service();
+      if (io_.key_byte_queued()) return;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(m))) handle(m, e);
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
     }
   }
 
-  void console_output(Machine& m, const char*, size_t) override { service(m); }
+  void console_output(const char*, size_t) override { service(); }
 
-  void hold_final_screen(Machine& m) override {
+  void hold_final_screen() override {
     if (!window_ || display_lost()) return;
     // The keys and clicks made before the end do not close the window:
     // only a key pressed from now on does.
     holding_ = true;
-    pump(m);
-    m.events.clear();
-    m.keyboard.buffer.clear();
-    m.status.activity = "ended: a key closes the window";
-    m.status.band_w = m.status.band_h = 0;
+    pump();
+    io_.drop_input();
+    io_.set_activity("ended: a key closes the window");
+    io_.set_band(0, 0);
     dirty_ = true;  // the last frame, with the marks already off
     for (;;) {
-      pump(m);
-      service(m);
-      if (closed_ || display_lost() || end_signal() != 0 || key_byte_pending(m)) break;
+      pump();
+      service();
+      if (closed_ || display_lost() || io_.end_signal() != 0 || io_.key_byte_queued()) break;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(m))) handle(m, e);
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
     }
     holding_ = false;
     if (display_lost()) tell_display_lost();
   }
 
-  void shutdown(Machine& m) override {
+  void shutdown() override {
     if (std::getenv("PC98_DEBUG")) std::fprintf(stderr, "pc98: the window presented %llu frames\n",
                                                 static_cast<unsigned long long>(info_.frames));
     close();
     // What the text screen showed stays readable in the terminal. The
-    // terminal last heard the start-up, which hid its cursor: show it again.
-    std::string text = m.text.dump_utf8();
-    if (!text.empty()) text += "\n";
-    if (isatty(STDOUT_FILENO)) text += "\033[?25h";
-    write_to_terminal(text);
+    // terminal last heard the start-up, which hid its cursor: it shows again.
+    io_.leave_text_on_terminal();
   }
 
   WindowFrameInfo info() const { return info_; }
@@ -294,7 +287,7 @@ class WindowBackend : public Backend {
   // Called only at input boundaries, where no tool is halfway through
   // drawing: the run ends here when a signal asked for it or the display
   // was lost.
-  int pump(Machine& m) {
+  int pump() {
     if (!window_) return 0;
     end_if_asked();
     if (display_lost()) return 0;
@@ -303,7 +296,7 @@ class WindowBackend : public Backend {
     int n = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      handle(m, e);
+      handle(e);
       ++n;
     }
     if (n > 0) last_input_ = last_pump_;
@@ -314,10 +307,10 @@ class WindowBackend : public Backend {
   // Not while the final screen is held: the program is ending already.
   void end_if_asked() {
     if (holding_) return;
-    end_if_signalled();
+    io_.end_if_signalled();
     if (display_lost()) {
       tell_display_lost();
-      std::exit(1);
+      io_.quit(1);
     }
   }
 
@@ -325,21 +318,21 @@ class WindowBackend : public Backend {
     std::fprintf(stderr, "pc98: the display was lost (%s); the picture is kept\n", display_lost_reason());
   }
 
-  void handle(Machine& m, const SDL_Event& e) {
+  void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         if (holding_) {
           closed_ = true;
           break;
         }
-        std::exit(0);
+        io_.quit(0);
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (holding_) {
             closed_ = true;
             break;
           }
-          std::exit(0);
+          io_.quit(0);
         }
         dirty_ = true;  // exposed, resized, shown...
         whole_ = true;
@@ -348,67 +341,42 @@ class WindowBackend : public Backend {
         check_window_event(e);
         break;
       case SDL_MOUSEMOTION:
-        push_pointer(m, e.motion.x, e.motion.y);
+        push_pointer(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-        push_pointer(m, e.button.x, e.button.y);
-        InputEvent ev;
-        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-        ev.button = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
-        m.events.push_back(ev);
+        push_pointer(e.button.x, e.button.y);
+        io_.add_button(e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right,
+                       e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_KEYDOWN: {
         const KeyCode code = key_for_scancode(e.key.keysym.scancode);
-        if (!e.key.repeat && code != kKeyNone) {
-          InputEvent ev;
-          ev.type = InputEvent::Type::KeyDown;
-          ev.key = code;
-          m.events.push_back(ev);
-        }
+        if (!e.key.repeat && code != kKeyNone) io_.add_key(code, true);
         // Holding ESC is one press and a held state: its auto-repeat would
         // reach the menus as further ESC presses and leave them one by one.
         const int b = control_byte(e.key.keysym.sym);
-        if (b >= 0 && !(e.key.repeat && b == 0x1B)) push_byte(m, static_cast<uint8_t>(b));
+        if (b >= 0 && !(e.key.repeat && b == 0x1B)) io_.add_key_byte(static_cast<uint8_t>(b));
         break;
       }
       case SDL_KEYUP: {
         const KeyCode code = key_for_scancode(e.key.keysym.scancode);
-        if (code != kKeyNone) {
-          InputEvent ev;
-          ev.type = InputEvent::Type::KeyUp;
-          ev.key = code;
-          m.events.push_back(ev);
-        }
+        if (code != kKeyNone) io_.add_key(code, false);
         break;
       }
-      case SDL_TEXTINPUT: {
-        // Printable ASCII as it is; half-width katakana from an input method
-        // become their single bytes 0xA1..0xDF; anything else its Shift-JIS bytes.
-        const std::string bytes = utf8_to_sjis(e.text.text);
-        for (char c : bytes) {
-          const uint8_t b = static_cast<uint8_t>(c);
-          if (b >= 0x20 && b != 0x7F) push_byte(m, b);
-        }
+      case SDL_TEXTINPUT:
+        // What an input method typed, half-width katakana too.
+        io_.add_text(e.text.text);
         break;
-      }
       default:
         break;
     }
   }
 
-  static void push_byte(Machine& m, uint8_t b) {
-    InputEvent ev;
-    ev.type = InputEvent::Type::KeyByte;
-    ev.byte = b;
-    m.events.push_back(ev);
-  }
-
   // A pointer position in window coordinates, as the screen dot under it.
   // Moves in a row are kept as one, the last.
-  void push_pointer(Machine& m, int wx, int wy) {
+  void push_pointer(int wx, int wy) {
     int ow = 0, oh = 0, ww = 0, wh = 0;
     output_size(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -418,30 +386,15 @@ class WindowBackend : public Backend {
     output_to_dot(output_rect(), ox, oy, x, y);
     pointer_x_ = x;
     pointer_y_ = y;
-    if (!m.events.empty() && m.events.back().type == InputEvent::Type::PointerMoved) {
-      m.events.back().x = x;
-      m.events.back().y = y;
-    } else {
-      InputEvent ev;
-      ev.type = InputEvent::Type::PointerMoved;
-      ev.x = x;
-      ev.y = y;
-      m.events.push_back(ev);
-    }
-    if (m.mouse.shown) dirty_ = true;
+    io_.add_pointer(x, y);
+    if (frame().mouse->shown) dirty_ = true;
   }
 
-  static bool mouse_events_pending(const Machine& m) {
-    for (const InputEvent& e : m.events)
-      if (is_mouse_event(e.type)) return true;
-    return false;
-  }
-
-  static bool key_byte_pending(const Machine& m) {
-    if (!m.keyboard.buffer.empty()) return true;
-    for (const InputEvent& e : m.events)
-      if (e.type == InputEvent::Type::KeyByte) return true;
-    return false;
+  // What the display shows now, as the machine describes it.
+  MachineFrame frame() const {
+    MachineFrame f;
+    io_.frame(&f);
+    return f;
   }
 
   // The size of what frames are drawn on: the window's surface.
@@ -467,24 +420,25 @@ class WindowBackend : public Backend {
   }
 
   // Whether anything of the display would blink.
-  static bool anything_blinks(const Machine& m) {
-    if (m.text.cursor_visible) return true;
-    for (const auto& row : m.text.cells)
+  static bool anything_blinks(const MachineFrame& f) {
+    if (f.text->cursor_visible) return true;
+    for (const auto& row : f.text->cells)
       for (const Cell& c : row)
         if (c.kind != CellKind::Empty && (c.attr & kAttrBlink)) return true;
     return false;
   }
 
-  CursorSnapshot cursor_now(const Machine& m) const {
+  CursorSnapshot cursor_now(const MachineFrame& f) const {
+    const MouseDriver& mouse = *f.mouse;
     CursorSnapshot c;
-    c.shown = m.mouse.shown;
-    c.pattern = m.mouse.pattern;
-    c.hot_col = m.mouse.hot_col;
-    c.hot_row = m.mouse.hot_row;
-    c.colour = m.mouse.colour;
+    c.shown = mouse.shown;
+    c.pattern = mouse.pattern;
+    c.hot_col = mouse.hot_col;
+    c.hot_row = mouse.hot_row;
+    c.colour = mouse.colour;
     // The driver draws the cursor where the pointer is now, within its range.
-    c.x = m.mouse.clamp_x(pointer_x_);
-    c.y = m.mouse.clamp_y(pointer_y_);
+    c.x = mouse.clamp_x(pointer_x_);
+    c.y = mouse.clamp_y(pointer_y_);
     return c;
   }
 
@@ -517,15 +471,16 @@ class WindowBackend : public Backend {
   // The marks are the flips since the last frame: a band drawn and drawn
   // again in the same place leaves the flips that the last frame showed.
   // The text cursor's place counts only while the cursor shows.
-  Bands damaged(Machine& m, Clock::time_point now) {
+  Bands damaged(const MachineFrame& f, Clock::time_point now) {
     if (!have_last_ || whole_) return kAllBands;
-    if (std::memcmp(&m.screen.registers(), &last_regs_, sizeof last_regs_) != 0) return kAllBands;
-    if (m.text.cursor_visible != last_text_.cursor_visible || m.text.fkey_line_visible != last_text_.fkey_line_visible)
+    const TextScreen& text = *f.text;
+    if (std::memcmp(f.registers, &last_regs_, sizeof last_regs_) != 0) return kAllBands;
+    if (text.cursor_visible != last_text_.cursor_visible || text.fkey_line_visible != last_text_.fkey_line_visible)
       return kAllBands;
-    if (blink_phase(now) != last_blink_ && anything_blinks(m)) return kAllBands;
+    if (blink_phase(now) != last_blink_ && anything_blinks(f)) return kAllBands;
     Bands bands = 0;
-    const uint8_t* planes = m.screen.planes();
-    const uint8_t* flips = m.flip_log.data();
+    const uint8_t* planes = f.planes;
+    const uint8_t* flips = f.flip_log;
     constexpr size_t kBandBytes = kBandRows * kScreenWidth / 8;
     for (int b = 0; b < kBands; ++b) {
       for (int k = 0; k < kPlaneCount; ++k) {
@@ -538,42 +493,42 @@ class WindowBackend : public Backend {
       }
     }
     for (int row = 1; row <= kTextRows; ++row)
-      if (std::memcmp(&m.text.cells[row - 1], &last_text_.cells[row - 1], sizeof m.text.cells[0]) != 0)
+      if (std::memcmp(&text.cells[row - 1], &last_text_.cells[row - 1], sizeof text.cells[0]) != 0)
         bands |= bands_of_text_row(row);
-    if (m.text.cursor_visible &&
-        (m.text.cursor_col != last_text_.cursor_col || m.text.cursor_row != last_text_.cursor_row))
-      bands |= bands_of_text_row(m.text.cursor_row) | bands_of_text_row(last_text_.cursor_row);
-    const CursorSnapshot cursor = cursor_now(m);
+    if (text.cursor_visible && (text.cursor_col != last_text_.cursor_col || text.cursor_row != last_text_.cursor_row))
+      bands |= bands_of_text_row(text.cursor_row) | bands_of_text_row(last_text_.cursor_row);
+    const CursorSnapshot cursor = cursor_now(f);
     if (cursor.looks_different(last_cursor_)) bands |= bands_of_cursor(cursor) | bands_of_cursor(last_cursor_);
     return bands;
   }
 
   // Whether a frame now would look different from the last one.
-  bool changed(Machine& m, Clock::time_point now) { return damaged(m, now) != 0; }
+  bool changed(const MachineFrame& f, Clock::time_point now) { return damaged(f, now) != 0; }
 
   // The earliest time of the next frame: a refresh interval after the last
   // one, or half of it when the mouse cursor has moved: that is what the
   // hand on the mouse waits to see, and a frame of a few changed tiles costs
   // little.
-  Clock::time_point next_frame_at(const Machine& m) const {
-    return last_present_ + (cursor_now(m).looks_different(last_cursor_) ? interval_ / 2 : interval_);
+  Clock::time_point next_frame_at(const MachineFrame& f) const {
+    return last_present_ + (cursor_now(f).looks_different(last_cursor_) ? interval_ / 2 : interval_);
   }
 
   // Presents a frame if one is due and something has changed.
-  void service(Machine& m) {
+  void service() {
     if (!window_ || display_lost()) return;
-    const std::string title = status_title(m.status, m.mouse.shown, m.mouse.x, m.mouse.y);
+    const MachineFrame f = frame();
+    const std::string title = status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
     if (title != title_) {
       title_ = title;
       SDL_SetWindowTitle(window_, title_.c_str());
     }
     const Clock::time_point now = Clock::now();
-    if (now < next_frame_at(m)) return;
+    if (now < next_frame_at(f)) return;
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return;
     last_check_ = now;
-    const Bands bands = damaged(m, now);
-    if (dirty_ || bands != 0) present(m, now, bands);
+    const Bands bands = damaged(f, now);
+    if (dirty_ || bands != 0) present(f, now, bands);
   }
 
   // Calls f(first row, end row) for each run of bands in `bands`.
@@ -591,16 +546,16 @@ class WindowBackend : public Backend {
     }
   }
 
-  void present(Machine& m, Clock::time_point now, Bands bands) {
-    const CursorSnapshot cursor = cursor_now(m);
+  void present(const MachineFrame& f, Clock::time_point now, Bands bands) {
+    const CursorSnapshot cursor = cursor_now(f);
     FrameInput in;
-    in.planes = m.screen.planes();
-    in.flip_log = m.flip_log.data();
+    in.planes = f.planes;
+    in.flip_log = f.flip_log;
     in.last_planes = have_last_ ? last_planes_.data() : nullptr;
-    in.registers = &m.screen.registers();
-    in.text = &m.text;
-    in.font = &m.font;
-    in.cursor = {cursor.shown, m.mouse.pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
+    in.registers = f.registers;
+    in.text = f.text;
+    in.font = f.font;
+    in.cursor = {cursor.shown, f.mouse->pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
     in.blink_on = blink_phase(now);
     // The other bands show what the last frame showed: frame_ holds it there.
     for_each_run(bands, [&](int y0, int y1) { compose_rows(in, frame_.data(), y0, y1); });
@@ -616,14 +571,14 @@ class WindowBackend : public Backend {
       const size_t from = static_cast<size_t>(y0) * kScreenWidth / 8, n = static_cast<size_t>(y1 - y0) * kScreenWidth / 8;
       for (int k = 0; k < kPlaneCount; ++k) {
         const size_t at = k * kPlaneBytes + from;
-        std::memcpy(&last_planes_[at], m.screen.planes() + at, n);
-        std::memcpy(&last_flips_[at], m.flip_log.data() + at, n);
+        std::memcpy(&last_planes_[at], f.planes + at, n);
+        std::memcpy(&last_flips_[at], f.flip_log + at, n);
       }
     });
     have_last_ = true;
-    m.flip_log.fill(0);
-    std::memcpy(&last_regs_, &m.screen.registers(), sizeof last_regs_);
-    last_text_ = m.text;
+    io_.frame_shown();
+    std::memcpy(&last_regs_, f.registers, sizeof last_regs_);
+    last_text_ = *f.text;
     last_cursor_ = cursor;
     last_blink_ = in.blink_on;
     dirty_ = false;
@@ -702,20 +657,22 @@ class WindowBackend : public Backend {
   // longer than kIdleLookMs: the screen file is shared, and a picture that
   // another program (zuteku-screen load) puts there while this one waits for
   // a key must show without a key being pressed.
-  int wake_timeout_ms(Machine& m) {
+  int wake_timeout_ms() {
     const Clock::time_point now = Clock::now();
     auto until = [&](Clock::time_point t) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
       return static_cast<int>(std::clamp<long long>(ms, 1, kIdleLookMs));
     };
-    if (dirty_ || changed(m, now)) return until(next_frame_at(m));
-    if (anything_blinks(m)) {
+    const MachineFrame f = frame();
+    if (dirty_ || changed(f, now)) return until(next_frame_at(f));
+    if (anything_blinks(f)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
       return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
     }
     return kIdleLookMs;
   }
 
+  const MachineServices& io_;
   SDL_Window* window_;
   bool four_by_three_;
   std::vector<Pixel> frame_;
@@ -747,7 +704,7 @@ class WindowBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
+Backend* open_window(const MachineServices& io, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: never a blur
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // SIGINT and SIGTERM are the machine's (pc98/end_signals.h), not SDL's.
@@ -800,12 +757,12 @@ std::unique_ptr<Backend> make_window_backend(Machine&, std::string& error) {
   }
   SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own cursor
   SDL_StartTextInput();
-  return std::make_unique<WindowBackend>(window, four_by_three);
+  return new WindowBackend(io, window, four_by_three);
 }
 
-WindowFrameInfo window_frame_info() { return g_open ? g_open->info() : WindowFrameInfo{}; }
+WindowFrameInfo open_window_frame_info() { return g_open ? g_open->info() : WindowFrameInfo{}; }
 
-void window_move_pointer(int x, int y) {
+void move_open_window_pointer(int x, int y) {
   if (g_open) g_open->move_pointer(x, y);
 }
 

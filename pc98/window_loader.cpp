@@ -1,13 +1,15 @@
-// The window functions of pc98/window.h for the program: they open
-// zuteku-window.so (beside the running program, or where the build put it)
-// on first use and call into it. The program itself links no SDL2.
+// The window functions of pc98/window.h and pc98/window_bench.h for the
+// program: they open zuteku-window.so (beside the running program, or where
+// the build put it) on first use and call into it. The program itself links
+// no SDL2.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "pc98/machine.h"
+#include "pc98/machine_services.h"
 #include "pc98/window.h"
+#include "pc98/window_bench.h"
 #include "pc98/window_module.h"
 
 namespace pc98 {
@@ -63,16 +65,16 @@ Module& module() {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(Machine& m, std::string& error) {
+std::unique_ptr<Backend> make_window_backend(const MachineServices& services, std::string& error) {
   // The window's first frame wants the font's patterns: they are read while
   // the window opens.
-  m.font.load_in_background();
+  services.load_font_soon();
   Module& w = module();
   if (!w.error.empty()) {
     error = w.error;
     return nullptr;
   }
-  return std::unique_ptr<Backend>(w.open(m, error));
+  return std::unique_ptr<Backend>(w.open(&services, &error));
 }
 
 WindowFrameInfo window_frame_info() {

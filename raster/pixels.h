@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc98/bios.h"
+#include "pc98/vram.h"
 
 using ColourIndex = uint8_t;  // 0..15: bit 0 blue, 1 red, 2 green, 3 intensity
 
@@ -96,12 +96,6 @@ inline uint8_t bit_of(ColourIndex colour, int k, uint8_t mask) {
 }
 
 }  // namespace graphics_detail
-
-// Plane k's bytes (0 blue .. 3 intensity), as the pixel operations see them:
-// 32,000 of them, 80 a row from the top, bit 0x80 the leftmost of a byte's
-// eight dots. For whole-screen work done a byte at a time; nothing written
-// here goes into the flip log.
-inline uint8_t* plane_bytes(int k) { return graphics_detail::plane0() + k * graphics_detail::kPlane; }
 
 // Outside the screen nothing happens. All four planes are written, so the
 // dot ends with exactly the colour given.

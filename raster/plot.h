@@ -48,7 +48,7 @@ inline bool clip_row(int x1, int x2, int& first, int& last, uint8_t& head, uint8
 template <int C>
 struct SetDots {
   static constexpr bool kByOffset = true;
-  uint8_t* planes = plane_bytes(0);
+  uint8_t* planes = pc98::gvram_plane(0);
 
   static constexpr bool bit(int k) { return (C >> k) & 1; }
 
@@ -102,8 +102,8 @@ struct SetDots {
 template <int C>
 struct XorDots {
   static constexpr bool kByOffset = true;
-  uint8_t* planes = plane_bytes(0);
-  uint8_t* flips = graphics_detail::flips;  // fetched with the planes
+  uint8_t* planes = pc98::gvram_plane(0);
+  uint8_t* flips = pc98::gvram_flip_log(0);
 
   static constexpr bool bit(int k) { return (C >> k) & 1; }
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "files/picture_history.h"
-#include "pc98/bios.h"
+#include "pc98/services.h"
+#include "pc98/vram.h"
 
 static_assert(kHistoryPlanesBytes == pc98::kPlaneBytes * pc98::kPlaneCount);
 

@@ -2,7 +2,7 @@
 
 #include "marks/journal.h"
 #include "marks/square_file.h"
-#include "pc98/bios.h"
+#include "pc98/services.h"
 
 void take_off_marks_left_behind() {
   marks_attach(pc98::gvram_file_path());

@@ -7,6 +7,7 @@
 
 #include "ui/menu.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "ui/figure_loop.h"
 #include "ui/tool_steps.h"
 #include "raster/figures.h"

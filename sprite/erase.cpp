@@ -3,6 +3,7 @@
 
 #include "marks/handle.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "raster/figures.h"
 #include "screen/console.h"
 #include "sprite/capture.h"

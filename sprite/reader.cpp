@@ -9,6 +9,7 @@
 
 #include "files/input_file.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "ui/figure_loop.h"
 #include "raster/figures.h"
 #include "marks/handle.h"

@@ -6,5 +6,5 @@
 
 std::string sprite_data(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         SpriteTransform transform) {
-  return sprite_data_by(macro, x1, y1, x2, y2, transform, plane_bytes(0));
+  return sprite_data_by(macro, x1, y1, x2, y2, transform, pc98::gvram_plane(0));
 }

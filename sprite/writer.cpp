@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 #include "sprite/sprite_data_screen.h"
 #include "texts/texts.h"

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/mouse.h"
 
 Selection select_figure(const BandFn& band, FigurePoints* points) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 #include "ui/menu.h"
 #include "ui/settings.h"

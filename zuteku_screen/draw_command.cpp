@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/input_file.h"
-#include "pc98/bios.h"
+
 #include "pc98/vram.h"
 #include "sprite/format/reader_measure.h"
 #include "zuteku_screen/arguments.h"

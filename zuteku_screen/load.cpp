@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"
 #include "zuteku_screen/arguments.h"

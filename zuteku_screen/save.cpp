@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"

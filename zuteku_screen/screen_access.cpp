@@ -8,7 +8,6 @@
 #include "files/picture_history.h"
 #include "marks/journal.h"
 #include "marks/square_file.h"
-#include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "pc98/vram.h"
 #include "raster/pixels.h"

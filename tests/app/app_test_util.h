@@ -17,7 +17,7 @@ inline void boot(const std::string& script = "") {
   start_up();
 }
 
-inline const pc98::Cell& cell(int col, int row) { return pc98::Machine::get().text.at(col, row); }
+inline const pc98::Cell& cell(int col, int row) { return pc98::Machine::get().text().at(col, row); }
 
 // Text attribute of reverse video in one of the colours (1 blue, 2 red,
 // 3 magenta, 4 green, 5 cyan, 6 yellow, 7 white).

@@ -75,14 +75,14 @@ TEST(Banner, BlocksOverlapDiagonallyInTheirColoursUnderTheTitle) {
   EXPECT_EQ(cell(10, 10).attr, reverse(3) | pc98::kAttrBlink);
   EXPECT_EQ(cell(59, 10).attr, reverse(3) | pc98::kAttrBlink);  // 50 columns here too
   EXPECT_EQ(cell(60, 10).attr, reverse(2));
-  EXPECT_FALSE(pc98::Machine::get().text.cursor_visible);
+  EXPECT_FALSE(pc98::Machine::get().text().cursor_visible);
 }
 
 TEST(Banner, AnyKeyClearsItAway) {
   app_test::boot("key ESC");
   show_banner();
   EXPECT_EQ(testing_support::text_dump(), "");
-  EXPECT_EQ(pc98::Machine::get().console.attribute(), pc98::kAttrNormal);
+  EXPECT_EQ(pc98::Machine::get().console().attribute(), pc98::kAttrNormal);
 }
 
 }  // namespace

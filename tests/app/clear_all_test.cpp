@@ -7,7 +7,7 @@
 #include "app/menus.h"
 #include "ui/menu.h"
 #include "app_test_util.h"
-#include "pc98/bios.h"
+#include "pc98/vram.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(ClearAll, OnlyYAndAInEitherCaseClearThePicture) {
     clear_all_figures();
     EXPECT_EQ(planes_clear(), c.clears);
     EXPECT_EQ(testing_support::text_dump(), "");  // the question is gone
-    EXPECT_EQ(pc98::Machine::get().console.attribute(), pc98::kAttrNormal);
+    EXPECT_EQ(pc98::Machine::get().console().attribute(), pc98::kAttrNormal);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "app/cursor_shapes.h"
 #include "ui/settings.h"
 #include "imageproc/outline.h"
-#include "pc98/bios.h"
+
 #include "app_test_util.h"
 #include "pc98/sjis.h"
 #include "pc98/vram.h"

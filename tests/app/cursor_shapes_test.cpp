@@ -108,7 +108,7 @@ TEST(CursorShapes, InstalledShapeGivesTheDriverItsHotSpotAndDots) {
   app_test::boot();
   set_cursor_shape(2);
   mouse_set_shape(settings.cursor_shape);
-  const auto& mouse = pc98::Machine::get().mouse;
+  const auto& mouse = pc98::Machine::get().mouse();
   EXPECT_EQ(mouse.hot_col, 0);
   EXPECT_EQ(mouse.hot_row, 9);
   EXPECT_TRUE(mouse.pattern[2 * 9] & 0x80);  // the dot under the hot spot is set

@@ -180,7 +180,7 @@ TEST(DosShell, TextCursorIsOnForTheShellAndOffAfterIt) {
   app_test::boot();
   dos_shell();
   EXPECT_EQ(read_file(dir.file("ran.txt")), "ran\n");
-  EXPECT_FALSE(pc98::Machine::get().text.cursor_visible);
+  EXPECT_FALSE(pc98::Machine::get().text().cursor_visible);
 }
 
 // The shell gets a cleared text screen: what was there before is gone, its
@@ -188,7 +188,7 @@ TEST(DosShell, TextCursorIsOnForTheShellAndOffAfterIt) {
 TEST(DosShell, ShellStartsOnAClearedTextScreen) {
   ShellSetting shell("/bin/sh");
   app_test::boot("type echo from the shell\ntype exit\n");
-  pc98::Machine::get().console.write("\033[20;1Hleft over");
+  pc98::Machine::get().console().write("\033[20;1Hleft over");
   dos_shell();
   const std::string text = testing_support::text_dump();
   EXPECT_EQ(text.find("left over"), std::string::npos) << text;
@@ -213,7 +213,7 @@ void write_numbered_lines(const std::string& path, int n) {
 // The text screen's rows from..to.
 std::vector<std::string> screen_rows(int from, int to) {
   std::vector<std::string> out;
-  for (int r = from; r <= to; ++r) out.push_back(pc98::Machine::get().text.row_utf8(r));
+  for (int r = from; r <= to; ++r) out.push_back(pc98::Machine::get().text().row_utf8(r));
   return out;
 }
 
@@ -252,7 +252,7 @@ TEST(DosShell, ViDeletesALineInAScrollRegion) {
   std::vector<std::string> want = numbered_lines(1, 10);
   for (const std::string& line : numbered_lines(12, 25)) want.push_back(line);
   EXPECT_EQ(screen_rows(1, 24), want);
-  EXPECT_EQ(pc98::Machine::get().text.cursor_row, 25);
+  EXPECT_EQ(pc98::Machine::get().text().cursor_row, 25);
 }
 
 // Line drawing, reverse video and the cursor's place through the terminal.
@@ -266,8 +266,8 @@ TEST(DosShell, LineDrawingAttributesAndTheCursorReachTheTextScreen) {
   EXPECT_EQ(app_test::cell(1, 1).kind, pc98::CellKind::Single);
   EXPECT_EQ(app_test::cell(5, 1).attr, app_test::reverse(7));
   EXPECT_EQ(app_test::cell(6, 1).attr, app_test::reverse(2));
-  EXPECT_EQ(pc98::Machine::get().text.cursor_row, 3);
-  EXPECT_EQ(pc98::Machine::get().text.cursor_col, 5);
+  EXPECT_EQ(pc98::Machine::get().text().cursor_row, 3);
+  EXPECT_EQ(pc98::Machine::get().text().cursor_col, 5);
 }
 
 TEST(DosShell, MenusThatOfferTheShellStartIt) {

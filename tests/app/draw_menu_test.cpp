@@ -8,7 +8,7 @@
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "app_test_util.h"
-#include "pc98/bios.h"
+#include "pc98/vram.h"
 
 namespace {
 

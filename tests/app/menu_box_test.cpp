@@ -125,13 +125,13 @@ TEST(MenuBox, StyleSelectsTheColourOfTheBox) {
     EXPECT_EQ(cell(1, 3).attr, reverse(c.colour));
     EXPECT_EQ(cell(9, 2).attr, reverse(kBlue));
     // The attributes are normal again after the box.
-    EXPECT_EQ(pc98::Machine::get().console.attribute(), pc98::kAttrNormal);
+    EXPECT_EQ(pc98::Machine::get().console().attribute(), pc98::kAttrNormal);
   }
 }
 
 TEST(MenuBox, DrawingClearsWhatTheTextScreenHeld) {
   app_test::boot();
-  pc98::Machine::get().console.write("\033[20;70Hleft over");
+  pc98::Machine::get().console().write("\033[20;70Hleft over");
   const char* items[] = {"x", nullptr};
   menu_box(1, 1, "t", items, 1);
   EXPECT_EQ(cell(70, 20).kind, CellKind::Empty);

@@ -139,7 +139,7 @@ TEST(MainMenu, KeyOneStartsRegionCaptureWithTheMouseCursorShown) {
     SCOPED_TRACE(script);
     app_test::boot(script);
     EXPECT_THROW(main_menu(), pc98::ScriptUsedUp);  // the capture polls the mouse
-    EXPECT_TRUE(pc98::Machine::get().mouse.shown);
+    EXPECT_TRUE(pc98::Machine::get().mouse().shown);
   }
 }
 

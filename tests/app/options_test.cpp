@@ -144,7 +144,7 @@ TEST(OptionsMenu, NewPositionTakesEffectWithTheNextDrawing) {
 TEST(OptionsMenu, ShowsTheMouseCursorInItsColourAndShapeWhileOpen) {
   app_test::boot();
   EXPECT_THROW(options_menu(), pc98::ScriptUsedUp);  // installed before the first key
-  const auto& start = pc98::Machine::get().mouse;
+  const auto& start = pc98::Machine::get().mouse();
   EXPECT_TRUE(start.shown);
   EXPECT_EQ(start.colour, 1);
   EXPECT_EQ(start.hot_col, 0);
@@ -152,7 +152,7 @@ TEST(OptionsMenu, ShowsTheMouseCursorInItsColourAndShapeWhileOpen) {
 
   app_test::boot("key 2\nkey 3\nkey 1\nkey 3");  // green, then the frog
   EXPECT_THROW(options_menu(), pc98::ScriptUsedUp);
-  const auto& mouse = pc98::Machine::get().mouse;
+  const auto& mouse = pc98::Machine::get().mouse();
   EXPECT_TRUE(mouse.shown);
   EXPECT_EQ(mouse.colour, 2);
   EXPECT_EQ(mouse.hot_col, 0);
@@ -162,7 +162,7 @@ TEST(OptionsMenu, ShowsTheMouseCursorInItsColourAndShapeWhileOpen) {
 TEST(OptionsMenu, HidesTheMouseCursorWhenLeft) {
   app_test::boot("key 2\nkey 1\nkey q");
   options_menu();
-  const auto& mouse = pc98::Machine::get().mouse;
+  const auto& mouse = pc98::Machine::get().mouse();
   EXPECT_FALSE(mouse.shown);
   EXPECT_EQ(settings.cursor_colour, 0);
 }

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != want_result) fail("the measuring result");
   if (w != want_w || h != want_h) fail("the measured size");
   std::rewind(f);
-  uint8_t* planes = pc98::Machine::get().screen.planes();
+  uint8_t* planes = pc98::Machine::get().screen().planes();
   std::memset(planes, 0, pc98::kPlanesBytes);
   draw_sprite(f, static_cast<int16_t>(x), static_cast<int16_t>(y));
   std::fclose(f);

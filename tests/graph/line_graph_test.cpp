@@ -113,7 +113,7 @@ TEST(GraphTools, TextCursorAtTheMaxima) {
     capture_console();
     EXPECT_THROW(c.tool(), pc98::ScriptUsedUp);  // waiting for x_max
     EXPECT_NE(console_output().rfind(sjis("の横軸データの最大値？==>")), std::string::npos);
-    EXPECT_EQ(pc98::Machine::get().text.cursor_visible, c.visible);
+    EXPECT_EQ(pc98::Machine::get().text().cursor_visible, c.visible);
   }
 }
 

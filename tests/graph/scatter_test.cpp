@@ -104,7 +104,7 @@ TEST_F(ScatterInProcess, CancelNoBadMaximaAndNoTicks) {
   set_pixel(300, 150, 15);
   expected_statistics(200, 200, "  3", fixed3(pearson({{0, 0}, {50, 100}, {100, 50}})));
   EXPECT_TRUE(changed(snapshot(), got).empty());
-  EXPECT_FALSE(pc98::Machine::get().text.cursor_visible);
+  EXPECT_FALSE(pc98::Machine::get().text().cursor_visible);
 }
 
 TEST_F(ScatterInProcess, NoCoefficientForEqualValues) {
@@ -131,7 +131,7 @@ TEST_F(ScatterInProcess, RightButtonBeforeAFirstCorner) {
     graph_scatter();
   }
   EXPECT_TRUE(snapshot() == before);
-  EXPECT_FALSE(pc98::Machine::get().mouse.shown);
+  EXPECT_FALSE(pc98::Machine::get().mouse().shown);
 }
 
 // The file goes between the tick question and the first pass: the two

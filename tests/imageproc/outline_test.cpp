@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imageproc/outline.h"
-#include "pc98/bios.h"
+
 #include "pc98/planes.h"
 #include "raster/pixels.h"
 #include "tests/imageproc/outline_walk.h"
@@ -47,7 +47,6 @@ std::string differences(const Planes& got, const Planes& want) {
 }
 
 #define EXPECT_PLANES(got, want) EXPECT_TRUE((got) == (want)) << differences((got), (want))
-
 
 class Outline : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include "pc98/bios.h"
 #include "pc98/keycodes.h"
 #include "pc98/machine.h"
+#include "pc98/vram.h"
 #include "screen/bios.h"
 #include "tests/support/harness.h"
 
@@ -35,8 +36,8 @@ TEST(Bios, KeySenseBitsAreTheKeyCodesOfTheGroup) {
       {{pc98::kKeyEsc}, 16, 0x00},  // no such group
   };
   for (const Case& c : cases) {
-    machine().keyboard.held.reset();
-    for (int k : c.held) machine().keyboard.held.set(k);
+    machine().keyboard().held.reset();
+    for (int k : c.held) machine().keyboard().held.set(k);
     EXPECT_EQ(bios_key_sense(c.group), c.bits) << "group " << int(c.group);
   }
 }
@@ -46,28 +47,28 @@ TEST(Bios, KeySenseSeesKeyEventsQueuedSinceTheLastRead) {
   pc98::InputEvent down;
   down.type = pc98::InputEvent::Type::KeyDown;
   down.key = pc98::kKeyEsc;
-  machine().events.push_back(down);
+  machine().events().push_back(down);
   EXPECT_EQ(bios_key_sense(0), 0x01);
   pc98::InputEvent up = down;
   up.type = pc98::InputEvent::Type::KeyUp;
-  machine().events.push_back(up);
+  machine().events().push_back(up);
   EXPECT_EQ(bios_key_sense(0), 0x00);
 }
 
 TEST(Bios, FontReadGivesSizeBytesAndThePattern) {
   boot_in_process();
-  ASSERT_TRUE(machine().font.loaded());
+  ASSERT_TRUE(machine().font().loaded());
   uint8_t buf[34];
   std::memset(buf, 0xEE, sizeof buf);
   bios_font_read(0x8041, buf);  // 8x16 'A'
   EXPECT_EQ(buf[0], 1);
   EXPECT_EQ(buf[1], 2);
-  EXPECT_EQ(std::memcmp(buf + 2, machine().font.ank16('A'), 16), 0);
+  EXPECT_EQ(std::memcmp(buf + 2, machine().font().ank16('A'), 16), 0);
   EXPECT_NE(std::memcmp(buf + 2, std::vector<uint8_t>(16, 0).data(), 16), 0) << "'A' has dots";
   bios_font_read(0x2422, buf);  // 16x16, JIS row 4 cell 2: あ
   EXPECT_EQ(buf[0], 2);
   EXPECT_EQ(buf[1], 2);
-  EXPECT_EQ(std::memcmp(buf + 2, machine().font.kanji16(0x2422), 32), 0);
+  EXPECT_EQ(std::memcmp(buf + 2, machine().font().kanji16(0x2422), 32), 0);
 }
 
 TEST(Bios, DisplaySwitchesAndAreaAreKeptInTheRegisters) {
@@ -75,16 +76,16 @@ TEST(Bios, DisplaySwitchesAndAreaAreKeptInTheRegisters) {
   pc98::Regs r;
   r.ax = 0x4100;
   pc98::int18h(r);
-  EXPECT_EQ(machine().screen.registers().display_on, 0);
+  EXPECT_EQ(machine().screen().registers().display_on, 0);
   r = {};
   r.ax = 0x4000;
   pc98::int18h(r);
-  EXPECT_EQ(machine().screen.registers().display_on, 1);
+  EXPECT_EQ(machine().screen().registers().display_on, 1);
   r = {};
   r.ax = 0x4200;
   r.cx = 0xC000;
   pc98::int18h(r);
-  EXPECT_EQ(machine().screen.registers().display_area, 0xC0);
+  EXPECT_EQ(machine().screen().registers().display_area, 0xC0);
 }
 
 TEST(Bios, PalettePortsSetTheSelectedEntry) {
@@ -94,7 +95,7 @@ TEST(Bios, PalettePortsSetTheSelectedEntry) {
   pc98::port_out(0xAA, 3);
   pc98::port_out(0xAC, 9);
   pc98::port_out(0xAE, 12);
-  const auto& v = machine().screen.registers();
+  const auto& v = machine().screen().registers();
   EXPECT_EQ(v.mode, 1);
   EXPECT_EQ(v.palette[7][0], 3);   // green
   EXPECT_EQ(v.palette[7][1], 9);   // red
@@ -110,6 +111,6 @@ TEST(Bios, PlanesAreContiguousAndSeparateFromTheFlipLog) {
     EXPECT_EQ(pc98::gvram_flip_log(k), pc98::gvram_flip_log(0) + k * pc98::kPlaneBytes);
   }
   pc98::gvram_plane(3)[pc98::kPlaneBytes - 1] = 0x01;
-  EXPECT_EQ(machine().screen.planes()[pc98::kPlanesBytes - 1], 0x01);
+  EXPECT_EQ(machine().screen().planes()[pc98::kPlanesBytes - 1], 0x01);
   EXPECT_EQ(pc98::gvram_flip_log(3)[pc98::kPlaneBytes - 1], 0x00);
 }

@@ -44,7 +44,7 @@ struct Scene {
     in.planes = planes.data();
     in.registers = &regs;
     in.text = &text;
-    in.font = &font();
+    in.font = font().view();
     in.cursor.pattern = cursor_pattern;
   }
   void set(int x, int y, int colour) { pc98::set_dot_colour(planes.data(), x, y, colour); }

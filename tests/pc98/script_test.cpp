@@ -251,7 +251,7 @@ TEST(ScriptTimeline, KeysPassedWhilePollingWaitInTheBuffer) {
 TEST(ScriptTimeline, KeyReadPassesMouseItemsAndTheyMoveThePointer) {
   boot_in_process("mouse 7 8 left x5\nkey q\nmouse 9 9 x2\n");
   EXPECT_EQ(getch(), 'q');
-  const auto& mouse = pc98::Machine::get().mouse;
+  const auto& mouse = pc98::Machine::get().mouse();
   EXPECT_EQ(mouse.x, 7);
   EXPECT_EQ(mouse.y, 8);
   EXPECT_TRUE(mouse.left);
@@ -300,7 +300,7 @@ TEST(ScriptTimeline, LineReadPassesMouseAndKeyItemsInOrder) {
   char buf[32];
   ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
   EXPECT_STREQ(buf, "name.tex\n");
-  EXPECT_EQ(pc98::Machine::get().mouse.x, 4);
+  EXPECT_EQ(pc98::Machine::get().mouse().x, 4);
   EXPECT_EQ(getch(), 'z');
 }
 

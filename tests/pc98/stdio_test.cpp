@@ -81,8 +81,8 @@ TEST_P(LineEditing, KeysAreEchoedAndBsDeletes) {
   EXPECT_EQ(std::string(buf), c.line);
   EXPECT_EQ(text_row(1), c.row);
   // Enter moved the cursor to the start of the next row.
-  EXPECT_EQ(pc98::Machine::get().text.cursor_row, 2);
-  EXPECT_EQ(pc98::Machine::get().text.cursor_col, 1);
+  EXPECT_EQ(pc98::Machine::get().text().cursor_row, 2);
+  EXPECT_EQ(pc98::Machine::get().text().cursor_col, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,9 +158,9 @@ TEST(Reboot, StartsAfreshAndKeepsReferencesToTheMachineGood) {
   boot_in_process("type aaa bbb\nkey x\n");
   EXPECT_EQ(read_word(), "aaa");  // "bbb" is left pending
   std::printf("old text");
-  const auto& mouse = pc98::Machine::get().mouse;
-  const auto& text = pc98::Machine::get().text;
-  pc98::Machine::get().mouse.shown = true;
+  const auto& mouse = pc98::Machine::get().mouse();
+  const auto& text = pc98::Machine::get().text();
+  pc98::Machine::get().mouse().shown = true;
 
   boot_in_process("type ccc\nmouse 5 6\n");
   EXPECT_FALSE(mouse.shown);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc98/bios.h"
+#include "pc98/vram.h"
 #include "tests/support/harness.h"
 
 namespace raster_test {

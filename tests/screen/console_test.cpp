@@ -84,7 +84,7 @@ TEST(Console, EachOperationWritesExactlyItsBytes) {
 
 TEST(Console, ColourBlockPaintsItsRectangleAndLeavesAttributesNormal) {
   boot_in_process();
-  const pc98::TextScreen& text = pc98::Machine::get().text;
+  const pc98::TextScreen& text = pc98::Machine::get().text();
   colour_block(8, 8, 53, 4, 2);
   std::printf("x");
   std::fflush(stdout);
@@ -120,7 +120,7 @@ TEST(Console, LocatePlacesTheNextTextAtColumnAndRow) {
 
 TEST(Console, ClearAndSwitchesReachTheTextScreen) {
   boot_in_process();
-  const pc98::TextScreen& text = pc98::Machine::get().text;
+  const pc98::TextScreen& text = pc98::Machine::get().text();
   locate(30, 12);
   std::printf("menu");
   clear_text();

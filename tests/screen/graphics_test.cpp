@@ -35,7 +35,7 @@ class Graphics : public ::testing::Test {
 
 TEST_F(Graphics, InitGraphicsSetsModeDisplayAndArea) {
   init_graphics();
-  const pc98::VideoRegisters& r = pc98::Machine::get().screen.registers();
+  const pc98::VideoRegisters& r = pc98::Machine::get().screen().registers();
   EXPECT_EQ(r.mode, 1);
   EXPECT_EQ(pc98::port_in(0x6A), 1);
   EXPECT_EQ(r.display_on, 1);
@@ -50,7 +50,7 @@ TEST_F(Graphics, InitPaletteLoadsTheSixteenColours) {
       {15, 0, 0},   {15, 0, 15}, {15, 15, 0},  {15, 15, 15},
   };
   init_palette();
-  const pc98::VideoRegisters& r = pc98::Machine::get().screen.registers();
+  const pc98::VideoRegisters& r = pc98::Machine::get().screen().registers();
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(r.palette[i][0], expected[i][0]) << i;
     EXPECT_EQ(r.palette[i][1], expected[i][1]) << i;
@@ -184,10 +184,10 @@ TEST(GraphicsAcrossBoots, PixelsReachTheScreenFileAndEachNewScreen) {
   options.hook_stdio = false;
   options.catch_signals = false;
   pc98::Machine::boot(options);
-  ASSERT_TRUE(pc98::Machine::get().screen.is_file_backed());
+  ASSERT_TRUE(pc98::Machine::get().screen().is_file_backed());
   set_pixel(639, 399, 15);
   xor_pixel(0, 0, 6);
-  pc98::Machine::get().screen.sync();
+  pc98::Machine::get().screen().sync();
   ScreenImage image = ScreenImage::load(path);
   EXPECT_EQ(image.colour(639, 399), 15);
   EXPECT_EQ(image.colour(0, 0), 6);

@@ -25,7 +25,7 @@ int set_bits() {
   return n;
 }
 
-const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse; }
+const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse(); }
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "pc98/bios.h"
 #include "pc98/planes.h"
 #include "raster/pixels.h"
 #include "sprite/reader_measure_screen.h"

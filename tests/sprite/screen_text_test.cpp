@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint8_t kMagentaReverse = pc98::kAttrReverse | 3;
 
-pc98::TextScreen& text() { return pc98::Machine::get().text; }
+pc98::TextScreen& text() { return pc98::Machine::get().text(); }
 
 // Boots on the script with the console as the program's start-up leaves it
 // (text cursor and function-key line off) and a picture of colour 1 dots
@@ -108,7 +108,7 @@ TEST(CaptureScreen, TextsAndAttributesAtEachStep) {
     EXPECT_EQ(rows(), s.rows);
     EXPECT_EQ(text().at(s.col, s.row).attr, s.attr);
     EXPECT_FALSE(text().cursor_visible) << "the text cursor was switched on";
-    EXPECT_TRUE(pc98::Machine::get().mouse.shown);
+    EXPECT_TRUE(pc98::Machine::get().mouse().shown);
   }
 }
 
@@ -117,7 +117,7 @@ TEST(CaptureScreen, TextsAndAttributesAtEachStep) {
 TEST(CaptureScreen, LeavingRunsTheExitSteps) {
   run(kSelect + "key n\nmouse 0 0 right\n", figure_to_data);
   EXPECT_EQ(text_dump(), "");
-  EXPECT_FALSE(pc98::Machine::get().mouse.shown);
+  EXPECT_FALSE(pc98::Machine::get().mouse().shown);
   std::printf("x");
   std::fflush(stdout);
   EXPECT_EQ(text().at(1, 1).attr, pc98::kAttrNormal);
@@ -236,18 +236,18 @@ class RemoveBeforeFirstPoll : public pc98::Backend {
   RemoveBeforeFirstPoll(std::unique_ptr<pc98::Backend> inner, std::string path)
       : inner_(std::move(inner)), path_(std::move(path)) {}
   const char* name() const override { return inner_->name(); }
-  bool open_pointer(pc98::Machine& m) override { return inner_->open_pointer(m); }
-  void before_poll(pc98::Machine& m) override {
+  bool open_pointer() override { return inner_->open_pointer(); }
+  void before_poll() override {
     if (!path_.empty()) {
       unlink(path_.c_str());
       path_.clear();
     }
-    inner_->before_poll(m);
+    inner_->before_poll();
   }
-  void wait_input(pc98::Machine& m, pc98::InputNeed need) override { inner_->wait_input(m, need); }
-  void console_output(pc98::Machine& m, const char* data, size_t n) override { inner_->console_output(m, data, n); }
+  void wait_input(pc98::InputNeed need) override { inner_->wait_input(need); }
+  void console_output(const char* data, size_t n) override { inner_->console_output(data, n); }
   bool owns_stdin() const override { return inner_->owns_stdin(); }
-  void shutdown(pc98::Machine& m) override { inner_->shutdown(m); }
+  void shutdown() override { inner_->shutdown(); }
 
  private:
   std::unique_ptr<pc98::Backend> inner_;
@@ -259,7 +259,7 @@ class RemoveBeforeFirstPoll : public pc98::Backend {
 // other (the converters of row_utf8 may be gone by then) and the
 // function-key line.
 void report_screen_at_exit() {
-  const pc98::TextScreen& t = pc98::Machine::get().text;
+  const pc98::TextScreen& t = pc98::Machine::get().text();
   std::string screen;
   for (int r = 1; r <= pc98::kTextRows; ++r) {
     std::string row;
@@ -280,7 +280,7 @@ void read_a_file_that_goes_away() {
   std::fflush(stdout);
   write_file("gone.tex", ":B|\r\n");
   pc98::Machine& m = pc98::Machine::get();
-  m.backend = std::make_unique<RemoveBeforeFirstPoll>(std::move(m.backend), "gone.tex");
+  m.replace_backend(std::make_unique<RemoveBeforeFirstPoll>(m.replace_backend(nullptr), "gone.tex"));
   std::atexit(report_screen_at_exit);
   data_to_figure();
 }

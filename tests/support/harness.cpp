@@ -280,11 +280,11 @@ void boot_in_process(const std::string& script) {
   pc98::set_console_muted(::testing::UnitTest::GetInstance()->current_test_info() == nullptr);
 }
 
-void when_script_used_up(std::function<void()> look) { pc98::Machine::get().when_used_up = std::move(look); }
+void when_script_used_up(std::function<void()> look) { pc98::Machine::get().set_when_used_up(std::move(look)); }
 
-std::string text_row(int row) { return pc98::Machine::get().text.row_utf8(row); }
+std::string text_row(int row) { return pc98::Machine::get().text().row_utf8(row); }
 
-std::string text_dump() { return pc98::Machine::get().text.dump_utf8(); }
+std::string text_dump() { return pc98::Machine::get().text().dump_utf8(); }
 
 std::string sjis(const std::string& utf8) { return pc98::utf8_to_sjis(utf8); }
 

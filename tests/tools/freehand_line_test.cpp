@@ -107,7 +107,7 @@ TEST(StraightLine, TheBandIsAnXorMarkInColour6) {
   EXPECT_TRUE(r.after == r.before);
   // The flip log, which the window shows the marks from, saw the band in
   // the red and green planes only.
-  const auto& log = pc98::Machine::get().flip_log;
+  const auto& log = pc98::Machine::get().flip_log();
   for (int x = 10; x <= 100; ++x) {
     const int at = 10 * 80 + x / 8;
     const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));

@@ -110,7 +110,7 @@ std::string text_at(int col, int row, size_t n) {
   return line.size() < static_cast<size_t>(col - 1) ? "" : line.substr(static_cast<size_t>(col - 1), n);
 }
 
-const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse; }
+const pc98::MouseDriver& driver() { return pc98::Machine::get().mouse(); }
 
 // A run that ends while the magnifier waits for input: the screen at that
 // instant, with the tool's marks up, and after the last step of the run's

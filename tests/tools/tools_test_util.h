@@ -25,7 +25,7 @@ inline ToolRun run_tool(const std::string& script, const std::function<void()>& 
                     const std::function<void()>& picture = raster_test::fill_pattern) {
   testing_support::boot_in_process(script);
   picture();
-  pc98::Machine::get().flip_log.fill(0);
+  pc98::Machine::get().flip_log().fill(0);
   ToolRun r;
   r.before = raster_test::snapshot();
   try {

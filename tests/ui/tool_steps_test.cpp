@@ -25,7 +25,7 @@ TEST(ToolSteps, EntryInstallsTheCursorAndExitHidesIt) {
   ASSERT_NE(testing_support::text_dump().find("left behind"), std::string::npos);
   tool_entry_steps();
   fflush(stdout);
-  pc98::MouseDriver& m = pc98::Machine::get().mouse;
+  pc98::MouseDriver& m = pc98::Machine::get().mouse();
   EXPECT_TRUE(m.shown);
   EXPECT_EQ(m.colour, 2);
   EXPECT_EQ(m.hot_col, 5);
@@ -44,7 +44,7 @@ TEST(ToolSteps, EntryInstallsTheCursorAndExitHidesIt) {
   printf("after\n");
   fflush(stdout);
   EXPECT_EQ(testing_support::text_row(1), "after");
-  EXPECT_EQ(pc98::Machine::get().text.at(1, 1).attr, pc98::kAttrNormal);
+  EXPECT_EQ(pc98::Machine::get().text().at(1, 1).attr, pc98::kAttrNormal);
 }
 
 }  // namespace
