@@ -25,7 +25,7 @@
 #include "pc98/compose.h"
 #include "pc98/console_decoder.h"
 #include "pc98/machine.h"
-#include "pc98/window.h"
+#include "pc98/window/window.h"
 #include "pc98/window_bench.h"
 #include "raster/figures.h"
 

@@ -17,7 +17,7 @@
 // and takes whatever is left off at the end of the run.
 //
 // No machine is needed: the figures are drawn on the current drawing target
-// (pc98/vram.h) with the program's own figure code.
+// (pc98/screen_file/vram.h) with the program's own figure code.
 #pragma once
 
 #include <sys/types.h>

@@ -10,7 +10,7 @@
 #include "marks/journal.h"
 #include "marks/owner.h"
 #include "marks/square_file.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace marks_store {
 

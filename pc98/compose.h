@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "pc98/font_rom.h"
-#include "pc98/planes.h"
-#include "pc98/screen_format.h"
+#include "pc98/screen_file/planes.h"
+#include "pc98/screen_file/screen_format.h"
 #include "pc98/text_screen.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace pc98 {
 
@@ -41,7 +41,7 @@ struct FrameInput {
 // Colours of the layers above the picture.
 Pixel text_colour(uint8_t attr);   // digital colour of an attribute's bits 0..2
 Pixel cursor_colour(int selector);  // the mouse cursor: 0 blue, 1 red, 2 green
-// The picture's colours are palette_colour (pc98/planes.h).
+// The picture's colours are palette_colour (pc98/screen_file/planes.h).
 
 // Composes one frame into `out` (kFramePixels, row after row).
 void compose_frame(const FrameInput& in, Pixel* out);

@@ -16,7 +16,7 @@
 #include "pc98/machine_services.h"
 #include "pc98/sjis.h"
 #include "pc98/terminal_out.h"
-#include "pc98/window.h"
+#include "pc98/window/window.h"
 
 namespace pc98 {
 namespace {

@@ -15,7 +15,7 @@
 #include "pc98/input.h"
 #include "pc98/status_line.h"
 #include "pc98/text_screen.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace pc98 {
 

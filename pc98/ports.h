@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace pc98 {
 

@@ -1,4 +1,4 @@
-// The window functions of pc98/window.h and pc98/window_bench.h for the
+// The window functions of pc98/window/window.h and pc98/window_bench.h for the
 // program: they open zuteku-window.so (beside the running program, or where
 // the build put it) on first use and call into it. The program itself links
 // no SDL2.
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pc98/machine_services.h"
-#include "pc98/window.h"
+#include "pc98/window/window.h"
 #include "pc98/window_bench.h"
 #include "pc98/window_module.h"
 

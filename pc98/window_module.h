@@ -23,7 +23,7 @@ inline constexpr const char* kWindowModuleName = "zuteku-window.so";
 
 namespace pc98 {
 
-// Inside the shared object: the window itself (pc98/window.cpp), behind the
+// Inside the shared object: the window itself (pc98/window/window.cpp), behind the
 // entry points (pc98/window_module.cpp).
 Backend* open_window(const MachineServices& services, std::string& error);
 WindowFrameInfo open_window_frame_info();

@@ -1,6 +1,6 @@
 // The graphics planes: the pixel operations (in the header) reach the plane
 // memory directly. The plane pointers are kept here and fetched again only
-// when another drawing target is set (pc98/vram.h). No machine is needed
+// when another drawing target is set (pc98/screen_file/vram.h). No machine is needed
 // here: a command that maps the screen file draws with the same code.
 #include "raster/pixels.h"
 
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace graphics_detail {
 

@@ -1,10 +1,10 @@
-// The pixel operations on the drawing target's planes (pc98/vram.h), and the
+// The pixel operations on the drawing target's planes (pc98/screen_file/vram.h), and the
 // program's sixteen colours. No machine is needed here.
 #pragma once
 
 #include <cstdint>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 using ColourIndex = uint8_t;  // 0..15: bit 0 blue, 1 red, 2 green, 3 intensity
 

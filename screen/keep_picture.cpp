@@ -5,7 +5,7 @@
 
 #include "files/picture_history.h"
 #include "pc98/services.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 static_assert(kHistoryPlanesBytes == pc98::kPlaneBytes * pc98::kPlaneCount);
 

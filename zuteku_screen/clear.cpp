@@ -1,7 +1,7 @@
 // clear: the whole screen to colour 0, all four planes in one go.
 #include <cstring>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"

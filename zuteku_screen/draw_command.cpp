@@ -7,7 +7,7 @@
 
 #include "files/input_file.h"
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "sprite/format/reader_measure.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"

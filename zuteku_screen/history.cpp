@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/picture_history.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/screen_access.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pc98/planes.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/planes.h"
+#include "pc98/screen_file/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/picture_file.h"

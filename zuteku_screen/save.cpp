@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "pc98/planes.h"
+#include "pc98/screen_file/planes.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/png_file.h"

@@ -8,8 +8,8 @@
 #include "files/picture_history.h"
 #include "marks/journal.h"
 #include "marks/square_file.h"
-#include "pc98/planes.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/planes.h"
+#include "pc98/screen_file/vram.h"
 #include "raster/pixels.h"
 #include "zuteku_screen/arguments.h"
 

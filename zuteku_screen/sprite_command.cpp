@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/whole_file.h"
-#include "pc98/screen_format.h"
+#include "pc98/screen_file/screen_format.h"
 #include "sprite/format/sprite_data.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"

@@ -7,7 +7,7 @@
 #include "app/menus.h"
 #include "ui/menu.h"
 #include "app_test_util.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace {
 

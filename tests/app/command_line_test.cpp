@@ -14,7 +14,7 @@
 
 #include "app_test_util.h"
 #include "pc98/sjis.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "raster/pixels.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "app_test_util.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace {
 

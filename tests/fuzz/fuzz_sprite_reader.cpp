@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "pc98/machine.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "sprite/reader_measure_screen.h"
 
 namespace {

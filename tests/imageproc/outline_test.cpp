@@ -11,7 +11,7 @@
 
 #include "imageproc/outline.h"
 
-#include "pc98/planes.h"
+#include "pc98/screen_file/planes.h"
 #include "raster/pixels.h"
 #include "tests/imageproc/outline_walk.h"
 #include "tests/support/harness.h"

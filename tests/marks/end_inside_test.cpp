@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "marks/handle.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "marks/handle.h"
 #include "marks/owner.h"
 #include "marks/square_file.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace {
 

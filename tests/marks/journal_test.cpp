@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "marks/handle.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "pc98/bios.h"
 #include "pc98/keycodes.h"
 #include "pc98/machine.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "screen/bios.h"
 #include "tests/support/harness.h"
 

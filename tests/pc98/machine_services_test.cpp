@@ -8,7 +8,7 @@
 
 #include "pc98/conio.h"
 #include "pc98/machine.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
 
 namespace {

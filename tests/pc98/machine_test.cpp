@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
 
 namespace raster_test {

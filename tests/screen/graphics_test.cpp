@@ -9,7 +9,7 @@
 
 #include "pc98/bios.h"
 #include "pc98/machine.h"
-#include "pc98/planes.h"
+#include "pc98/screen_file/planes.h"
 #include "raster/pixels.h"
 #include "screen/display.h"
 #include "tests/support/harness.h"

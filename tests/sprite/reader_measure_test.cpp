@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc98/planes.h"
+#include "pc98/screen_file/planes.h"
 #include "raster/pixels.h"
 #include "sprite/reader_measure_screen.h"
 #include "tests/support/harness.h"

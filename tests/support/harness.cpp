@@ -22,10 +22,10 @@
 #include <thread>
 
 #include "pc98/machine.h"
-#include "pc98/planes.h"
+#include "pc98/screen_file/planes.h"
 #include "pc98/sjis.h"
 #include "pc98/stdio_hooks.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;

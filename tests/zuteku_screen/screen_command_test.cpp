@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 #include "raster/pixels.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc98/screen_format.h"
+#include "pc98/screen_file/screen_format.h"
 
 namespace pc98 {
 

@@ -1,4 +1,4 @@
-#include "pc98/window_x11.h"
+#include "pc98/window/window_x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

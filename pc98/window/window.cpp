@@ -25,7 +25,7 @@
 #include "pc98/status_line.h"
 #include "pc98/window_geometry.h"
 #include "pc98/window_module.h"
-#include "pc98/window_x11.h"
+#include "pc98/window/window_x11.h"
 
 namespace pc98 {
 namespace {

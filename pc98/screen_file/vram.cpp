@@ -1,6 +1,6 @@
 // The screen file: the four planes and the video registers, mapped shared so
 // that every process that opens the same file sees the same picture.
-#include "pc98/vram.h"
+#include "pc98/screen_file/vram.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pc98/screen_format.h"
-#include "pc98/vram.h"
+#include "pc98/screen_file/screen_format.h"
+#include "pc98/screen_file/vram.h"
 
 namespace pc98 {
 
