@@ -33,7 +33,7 @@ class HeadlessBackend : public Backend {
       ++pos_;
       key_at_ = 0;
     }
-    if (pos_ == items_.size()) io_.input_used_up();
+    if (pos_ == items_.size()) end_used_up(io_);
     const ScriptItem& item = items_[pos_++];
     polls_left_ = item.polls - 1;
     // The queue holds no mouse events of ours here, so these events describe
@@ -48,7 +48,7 @@ class HeadlessBackend : public Backend {
 
   void wait_input(InputNeed need) override {
     for (;;) {
-      if (pos_ == items_.size()) io_.input_used_up();
+      if (pos_ == items_.size()) end_used_up(io_);
       const ScriptItem& item = items_[pos_];
       if (item.kind == ScriptItem::Kind::Mouse) {
         // Passed: the pointer and buttons become the item's, as the key

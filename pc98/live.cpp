@@ -60,7 +60,7 @@ class LiveBackend : public Backend {
     // lines itself; the program's stdin reads the terminal directly).
     for (;;) {
       uint8_t b = 0;
-      if (!read_byte(b, false)) io_.input_used_up();
+      if (!read_byte(b, false)) end_used_up(io_);
       io_.add_key_byte(b == '\n' ? '\r' : b);
       if (b == '\n' || b == '\r') return;
     }
@@ -95,7 +95,7 @@ class LiveBackend : public Backend {
     if (!read_byte(b, true)) {
       // The end of the input answers one request for a key ("press any
       // key"); a program that asks again has run out of input.
-      if (input_ended_) io_.input_used_up();
+      if (input_ended_) end_used_up(io_);
       input_ended_ = true;
       io_.add_key_byte('\r');
       return;

@@ -7,6 +7,8 @@
 // define whole.
 #pragma once
 
+#include <cstdlib>
+
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -75,9 +77,21 @@ struct MachineServices {
   // again (a window's last step).
   void (*end_if_signalled)();
   int (*end_signal)();
-  void (*input_used_up)() __attribute__((noreturn));
-  void (*quit)(int status) __attribute__((noreturn));
+  // These two do not return (a pointer to a function cannot say so in a
+  // way every compiler takes).
+  void (*input_used_up)();
+  void (*quit)(int status);
   void (*leave_text_on_terminal)();
 };
+
+// The two calls that end the run, for callers that go no further.
+[[noreturn]] inline void end_used_up(const MachineServices& io) {
+  io.input_used_up();
+  std::abort();
+}
+[[noreturn]] inline void end_run(const MachineServices& io, int status) {
+  io.quit(status);
+  std::abort();
+}
 
 }  // namespace pc98

@@ -310,7 +310,7 @@ class WindowBackend : public Backend {
     io_.end_if_signalled();
     if (display_lost()) {
       tell_display_lost();
-      io_.quit(1);
+      end_run(io_, 1);
     }
   }
 
@@ -325,14 +325,14 @@ class WindowBackend : public Backend {
           closed_ = true;
           break;
         }
-        io_.quit(0);
+        end_run(io_, 0);
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (holding_) {
             closed_ = true;
             break;
           }
-          io_.quit(0);
+          end_run(io_, 0);
         }
         dirty_ = true;  // exposed, resized, shown...
         whole_ = true;
