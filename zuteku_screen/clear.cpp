@@ -9,9 +9,8 @@
 int command_clear(int argc, char** argv) {
   if (argc != 0) refuse("clear takes no arguments, not %s", argv[0]);
   open_screen();
-  refuse_while_marks_shown();
-  keep_screen_before("clear");
   claim_screen_for_change();
+  keep_screen_before("clear");
   std::memset(screen_planes(), 0, pc98::kPlanesBytes);
   release_screen();
   return 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files/input_file.h"
@@ -15,13 +16,12 @@
 
 namespace {
 
-// A "B" dot becomes colour 15: its bit set in all four planes.
+// A "B" dot becomes colour 15: its bit is marked in `context`, one plane's
+// bytes, and later set in all four planes.
 void set_run(void* context, int x, int y, int n) {
-  uint8_t* planes = static_cast<uint8_t*>(context);
+  uint8_t* dots = static_cast<uint8_t*>(context);
   for (int i = x; i < x + n; ++i) {
-    const size_t offset = static_cast<size_t>(y) * 80 + static_cast<size_t>(i >> 3);
-    const uint8_t mask = static_cast<uint8_t>(0x80u >> (i & 7));
-    for (int k = 0; k < pc98::kPlaneCount; ++k) planes[offset + static_cast<size_t>(k) * pc98::kPlaneBytes] |= mask;
+    dots[static_cast<size_t>(y) * 80 + static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(0x80u >> (i & 7));
   }
 }
 
@@ -64,16 +64,27 @@ int command_draw(int argc, char** argv) {
   }
   std::rewind(f);
 
-  open_screen();
-  // Drawn on a copy and put back in one go, so that a running zuteku never
-  // shows the picture half drawn.
-  uint8_t* planes = screen_planes();
-  std::vector<uint8_t> copy(planes, planes + pc98::kPlanesBytes);
+  // The dots are found first and set in one go, so that a running zuteku
+  // never shows the picture half drawn. Only their bits are written, each
+  // plane byte by one atomic OR: the dots around them, which a running zuteku
+  // may be drawing at the same moment, are never written.
+  std::vector<uint8_t> dots(pc98::kPlaneBytes, 0);
   draw_sprite_runs(f, static_cast<int>(at_x), static_cast<int>(at_y), pc98::kScreenWidth, pc98::kScreenHeight,
-                   set_run, copy.data());
+                   set_run, dots.data());
   const bool read_ok = !std::ferror(f);
   std::fclose(f);
   if (!read_ok) refuse("cannot read %s", path);
-  std::memcpy(planes, copy.data(), copy.size());
+
+  open_screen();
+  claim_screen_for_change();  // refused while a running zuteku shows marks
+  keep_screen_before(std::string("draw ") + path);
+  uint8_t* planes = screen_planes();
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    uint8_t* plane = planes + static_cast<size_t>(k) * pc98::kPlaneBytes;
+    for (int i = 0; i < pc98::kPlaneBytes; ++i) {
+      if (dots[static_cast<size_t>(i)] != 0) __atomic_fetch_or(&plane[i], dots[static_cast<size_t>(i)], __ATOMIC_RELAXED);
+    }
+  }
+  release_screen();
   return 0;
 }

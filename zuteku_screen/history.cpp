@@ -41,11 +41,11 @@ int command_undo(int argc, char** argv) {
   if (!read_history_planes(entry, back.data(), error)) refuse("%s", error.c_str());
   // The picture on the screen is kept first, so that undo again brings it
   // back; if it cannot be kept it is not replaced.
-  refuse_while_marks_shown();
+  claim_screen_for_change();
   if (!keep_picture(screen_path(), screen_planes(), "undo", error, false)) {
+    release_screen();
     refuse("%s; the screen is left as it is", error.c_str());
   }
-  claim_screen_for_change();
   std::memcpy(screen_planes(), back.data(), back.size());
   release_screen();
   // The picture brought back is on the screen now, and kept in the entry

@@ -149,17 +149,20 @@ int command_load(int argc, char** argv) {
   }
 
   // Only the bytes the picture covers are written, those of its edges under
-  // their masks, one plane byte at a time: the dots around it are never
-  // written, so a running zuteku that draws there loses nothing.
-  refuse_while_marks_shown();
-  keep_screen_before(std::string("load ") + image_path);
+  // their masks, one plane byte at a time and each change of a byte atomic:
+  // the dots around it are never written, so a running zuteku that draws
+  // there at the same moment loses nothing. The picture is kept for undo once
+  // the journal is held, so that no band of a running zuteku is in it.
   claim_screen_for_change();
+  keep_screen_before(std::string("load ") + image_path);
   uint8_t* planes = screen_planes();
   for (int k = 0; k < pc98::kPlaneCount; ++k) {
     uint8_t* plane = planes + static_cast<size_t>(k) * pc98::kPlaneBytes;
     const uint8_t* bits = value.data() + static_cast<size_t>(k) * pc98::kPlaneBytes;
     for (int i = 0; i < pc98::kPlaneBytes; ++i) {
-      if (covered[i] != 0) plane[i] = static_cast<uint8_t>((plane[i] & ~covered[i]) | bits[i]);
+      if (covered[i] == 0) continue;
+      __atomic_fetch_and(&plane[i], static_cast<uint8_t>(~covered[i]), __ATOMIC_RELAXED);
+      __atomic_fetch_or(&plane[i], bits[i], __ATOMIC_RELAXED);
     }
   }
   release_screen();

@@ -47,10 +47,6 @@ namespace {
 
 }  // namespace
 
-void refuse_while_marks_shown() {
-  if (const pid_t pid = marks_shown_by_other(); pid != 0) refuse_for_marks(pid);
-}
-
 void claim_screen_for_change() {
   if (const pid_t pid = claim_marks_for_change(); pid != 0) refuse_for_marks(pid);
 }

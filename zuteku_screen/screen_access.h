@@ -11,12 +11,11 @@
 // refuses the command.
 void open_screen();
 
-// Before a change to the whole picture: refuses the command while a running
-// zuteku shows temporary marks (they would be drawn into the new picture
-// when it takes them off).
-void refuse_while_marks_shown();
-// The same, and then keeps zuteku from starting a mark until release_screen
-// (a band being drawn is waited for): for the moment of the change itself.
+// Before a change to the picture: refuses the command while a running zuteku
+// shows temporary marks (they would be drawn into the new picture when it
+// takes them off), and then keeps zuteku from starting a mark until
+// release_screen (a band being drawn is waited for): for the moment of the
+// change itself, and of keeping the picture before it.
 void claim_screen_for_change();
 void release_screen();
 

@@ -19,18 +19,7 @@
 namespace {
 
 using namespace testing_support;
-using Clock = std::chrono::steady_clock;
 
-// Waits until ok() holds, at most 20 s.
-template <typename Ok>
-bool wait_until(Ok ok) {
-  const auto end = Clock::now() + std::chrono::seconds(20);
-  while (!ok()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // Whether the process has ended (gone, or a zombie nobody reaped yet).
 bool process_ended(pid_t pid) {
@@ -63,9 +52,7 @@ TEST(SignalEnd, ASignalEndsTheRunWithTheGridAndTheBandTakenOff) {
         if (bytes.size() != picture.bytes.size()) return false;
         ScreenImage now;
         now.bytes.assign(bytes.begin(), bytes.end());
-        bool band_drawn = false;
-        for (int e = 0; e < 4; ++e) band_drawn |= now.bytes[pc98::kPlanesBytes + 64 + 16 + 11 * e + 1] == 1;
-        return band_drawn && !now.same_picture(picture);
+        return now.journal_has_held(1) && !now.same_picture(picture);
       });
       kill(pid, sig);
     };

@@ -334,6 +334,22 @@ RunResult run_zuteku_screen(const std::vector<std::string>& args, const ScreenIm
   return run_program(o);
 }
 
+bool ScreenImage::journal_has_held(uint8_t kind) const {
+  for (int e = 0; e < 4; ++e) {
+    if (bytes[static_cast<size_t>(pc98::kPlanesBytes + 64 + 16 + 11 * e + 1)] == kind) return true;
+  }
+  return false;
+}
+
+bool wait_until(const std::function<bool()>& ok) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ok()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 std::vector<std::string> files_in(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {

@@ -33,6 +33,10 @@ struct ScreenImage {
   bool operator==(const ScreenImage& o) const { return bytes == o.bytes; }
   // Planes only (the registers are not compared).
   bool same_picture(const ScreenImage& o) const;
+  // Whether the journal of marks in the register block holds, or has held
+  // since it was last cleared, a mark of this kind (1 a line, 2 a rectangle,
+  // 4 the grid, ...): an entry keeps its figure after the mark is off.
+  bool journal_has_held(uint8_t kind) const;
   static ScreenImage load(const std::string& path);  // fails the test when unreadable
   // The planes of the booted machine (registers zeroed), and back.
   static ScreenImage of_machine();
@@ -102,6 +106,9 @@ std::string find_program(const std::string& name);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// Waits until ok() holds, looking every 5 ms, at most 20 s; false when it
+// never did.
+bool wait_until(const std::function<bool()>& ok);
 // The names in a directory, sorted, without . and ..
 std::vector<std::string> files_in(const std::string& dir);
 
