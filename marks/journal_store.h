@@ -76,8 +76,9 @@ Journal* own_journal();
 // Takes off every mark the journal holds, as they stand at this instant:
 // the entry that was being changed first (the cursor is its), then the marks
 // shown, the latest first. The journal must be this process's; `owner` is
-// the run whose side file the square is in.
-int take_off_entries(Journal* j, uint64_t owner);
+// the run whose side file the square is in. With leave_files the side file
+// is read but not removed (the planes are a copy, the run goes on).
+int take_off_entries(Journal* j, uint64_t owner, bool leave_files = false);
 
 // Marks of this run that the journal could not take (it was full, or another
 // live run had it): drawn all the same, and remembered here to be taken off.

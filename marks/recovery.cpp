@@ -12,7 +12,7 @@ using namespace marks_store;
 
 namespace marks_store {
 
-int take_off_entries(Journal* j, uint64_t owner) {
+int take_off_entries(Journal* j, uint64_t owner, bool leave_files) {
   stop_drawing();  // a figure cut short here is taken up from the journal
   int taken = 0;
   const uint64_t cursor = load_word(j->cursor);
@@ -46,7 +46,7 @@ int take_off_entries(Journal* j, uint64_t owner) {
         const ssize_t w = write(STDERR_FILENO, kLost, sizeof kLost - 1);
         (void)w;
       }
-      remove_square_file();
+      if (!leave_files) remove_square_file();
     } else {
       store_word(j->cursor, 0);
       set_state(e, State::removing);
@@ -71,6 +71,12 @@ int recover_marks() {
   // Only one program takes the journal over.
   if (!swap_word(j->owner, dead, this_mark_owner())) return 0;
   return take_off_entries(j, dead);
+}
+
+int take_marks_off_copy() {
+  Journal* j = written_journal();
+  if (j == nullptr || load_word(j->owner) == 0) return 0;
+  return take_off_entries(j, load_word(j->owner), true);
 }
 
 int take_own_marks_off() {

@@ -58,7 +58,7 @@ int command_undo(int argc, char** argv) {
 
 int command_history(int argc, char** argv) {
   if (argc != 0) refuse("history takes no arguments, not %s", argv[0]);
-  open_screen();
+  open_screen_to_read();
   const std::vector<HistoryEntry> entries = kept_pictures();
   if (entries.empty()) std::fprintf(stderr, "zuteku-screen: no picture has been kept yet\n");
   for (size_t i = 0; i < entries.size(); ++i) std::printf("%2zu  %s\n", i + 1, history_line(entries[i]).c_str());

@@ -19,7 +19,7 @@ int command_save(int argc, char** argv) {
   const size_t len = std::strlen(path);
   if (len < 4 || strcasecmp(path + len - 4, ".png") != 0) refuse("save writes PNG: the name %s does not end in .png", path);
 
-  open_screen();
+  open_screen_to_read();
   const uint8_t* planes = screen_planes();
   SDL_Surface* surface =
       sdl_image().SDL_CreateRGBSurfaceWithFormat(0, pc98::kScreenWidth, pc98::kScreenHeight, 24, SDL_PIXELFORMAT_RGB24);

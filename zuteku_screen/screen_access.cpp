@@ -2,8 +2,14 @@
 // every process that maps the same file, a running zuteku included.
 #include "zuteku_screen/screen_access.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/picture_history.h"
 #include "marks/journal.h"
@@ -18,6 +24,12 @@ namespace {
 pc98::ScreenFile g_screen;
 // The record of XOR flips that the pixel operations keep; nothing shows it here.
 uint8_t g_flips[pc98::kPlanesBytes];
+// The picture without marks, for the commands that only read it; empty when
+// the mapping itself is worked on.
+std::vector<uint8_t> g_copy;
+
+constexpr size_t kJournalAt = pc98::kPlanesBytes + 64;
+constexpr size_t kJournalBytes = 64;
 
 }  // namespace
 
@@ -37,6 +49,41 @@ void open_screen() {
   recover_marks();
 }
 
+void open_screen_to_read() {
+  const std::string path = pc98::default_screen_path();
+  if (path == "-") refuse("PC98_SCREEN is \"-\": there is no screen file to work on");
+  // A file this user may write is opened as for every command: made black
+  // when it is not there yet, and the marks of a run that was killed taken
+  // off it for good. Any other is only read.
+  if (::access(path.c_str(), W_OK) == 0 || errno == ENOENT) {
+    open_screen();
+  } else {
+    std::string error;
+    if (!g_screen.open_to_read(path, error)) refuse("%s", error.c_str());
+  }
+  // A copy between two looks at the journal that find it the same: no flip
+  // was begun while the planes were copied (each flip writes the journal
+  // first), and the one in progress, if any, is named there. A band is over
+  // within a poll; after two seconds of bands the last copy is taken.
+  const uint8_t* file = g_screen.planes();
+  g_copy.assign(pc98::kScreenFileBytes, 0);
+  uint8_t before[kJournalBytes];
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    std::memcpy(before, file + kJournalAt, kJournalBytes);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(g_copy.data(), file, g_copy.size());
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (std::memcmp(before, file + kJournalAt, kJournalBytes) == 0) {
+      std::memcpy(g_copy.data() + kJournalAt, before, kJournalBytes);
+      break;
+    }
+    usleep(200);
+  }
+  pc98::set_draw_target(g_copy.data(), g_flips);
+  marks_attach(path);
+  take_marks_off_copy();
+}
+
 namespace {
 
 [[noreturn]] void refuse_for_marks(pid_t pid) {
@@ -53,7 +100,7 @@ void claim_screen_for_change() {
 
 void release_screen() { release_marks_claim(); }
 
-uint8_t* screen_planes() { return g_screen.planes(); }
+uint8_t* screen_planes() { return g_copy.empty() ? g_screen.planes() : g_copy.data(); }
 
 const std::string& screen_path() { return g_screen.path(); }
 

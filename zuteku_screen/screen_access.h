@@ -11,6 +11,13 @@
 // refuses the command.
 void open_screen();
 
+// For the commands that only read the picture (save, sprite, history): maps
+// the screen file for reading only, so that a file this user may not write
+// serves as well, and takes a copy of the picture without the temporary
+// marks that a running zuteku shows on it (taken at a moment when no flip
+// is being made). screen_planes() is that copy; nothing is written.
+void open_screen_to_read();
+
 // Before a change to the picture: refuses the command while a running zuteku
 // shows temporary marks (they would be drawn into the new picture when it
 // takes them off), and then keeps zuteku from starting a mark until
@@ -19,7 +26,8 @@ void open_screen();
 void claim_screen_for_change();
 void release_screen();
 
-// The four planes, contiguous (blue, red, green, intensity).
+// The four planes, contiguous (blue, red, green, intensity): the mapping,
+// or the copy of open_screen_to_read.
 uint8_t* screen_planes();
 
 // The colour of colour index `index` as 0x00RRGGBB, as the window shows it:

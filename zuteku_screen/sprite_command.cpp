@@ -58,7 +58,7 @@ int command_sprite(int argc, char** argv) {
   int16_t y1 = static_cast<int16_t>(std::min(corner[1], corner[3]));
   int16_t y2 = static_cast<int16_t>(std::max(corner[1], corner[3]));
 
-  open_screen();
+  open_screen_to_read();
   const std::string macro = sprite_macro_name(file);
   // TeX takes only letters for a macro name after the backslash.
   bool letters_only = !macro.empty();

@@ -262,6 +262,33 @@ bool ScreenFile::open(const std::string& path, std::string& error) {
   return true;
 }
 
+bool ScreenFile::open_to_read(const std::string& path, std::string& error) {
+  close();
+  auto fail = [&](const std::string& what) {
+    error = "screen file " + path + ": " + what;
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail("cannot be opened for reading (" + why(errno) + ")");
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != kScreenFileBytes) {
+    ::close(fd);
+    return fail(S_ISREG(st.st_mode) ? "has " + std::to_string(static_cast<long long>(st.st_size)) +
+                                          " bytes, a screen file has " + std::to_string(kScreenFileBytes)
+                                    : std::string("is not a regular file"));
+  }
+  void* p = mmap(nullptr, kScreenFileBytes, PROT_READ, MAP_SHARED, fd, 0);
+  const int err = errno;
+  ::close(fd);
+  if (p == MAP_FAILED) return fail("cannot be mapped (" + why(err) + ")");
+  base_ = static_cast<uint8_t*>(p);
+  mapped_ = true;
+  watch_mapping(base_, path);
+  path_ = path;
+  ++gvram_epoch;
+  return true;
+}
+
 void ScreenFile::sync() {
   if (mapped_ && base_) msync(base_, kScreenFileBytes, MS_SYNC);
 }

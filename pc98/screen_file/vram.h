@@ -75,6 +75,10 @@ class ScreenFile {
   // naming the file in `error`, leaves the file untouched and falls back to a
   // black screen in memory.
   bool open(const std::string& path, std::string& error);
+  // Maps the file at path for reading only (a file this process may not
+  // write, for commands that only read it); nothing is created or changed.
+  // False with the reason in `error`: then nothing is mapped.
+  bool open_to_read(const std::string& path, std::string& error);
   // A black screen in memory only, no file.
   void open_memory();
 

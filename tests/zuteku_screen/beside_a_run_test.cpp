@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <random>
@@ -17,6 +20,7 @@
 #include "files/picture_history.h"
 #include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
+#include "tests/zuteku_screen/png_read.h"
 
 using namespace testing_support;
 
@@ -141,6 +145,88 @@ TEST(BesideARun, ChangesWaitForTheBandAndKeepPicturesWithoutIt) {
           << "kept picture " << i << " holds the band";
     }
   }
+}
+
+// A screen file this user may only read: the commands that only read it
+// work, those that would change it are refused with one line. (As root, the
+// commands run as the user nobody, for whom the file is read-only.)
+TEST(ReadOnlyScreen, CommandsThatOnlyReadWorkOnIt) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const std::string screen = dir.file("screen.pc98");
+  ScreenImage picture;
+  for (int x = 0; x < 40; ++x) picture.set(x, 3, 15);
+  picture.save(screen);
+  ASSERT_EQ(chmod(screen.c_str(), 0444), 0);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"save", "out.png"}, 0}, {{"sprite", "0", "0", "39", "5", "s.tex"}, 0}, {{"history"}, 0},
+      {{"clear"}, 2},           {{"undo"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    RunOptions o;
+    o.headless = false;
+    o.cwd = dir.path();
+    o.env = {"PC98_SCREEN=" + screen};
+    o.binary = ZUTEKU_SCREEN_BINARY;
+    o.args = c.args;
+    if (geteuid() == 0) {
+      o.binary = find_program("setpriv");
+      ASSERT_NE(o.binary, "") << "setpriv is needed to run as another user";
+      o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", ZUTEKU_SCREEN_BINARY};
+      o.args.insert(o.args.end(), c.args.begin(), c.args.end());
+    }
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+  EXPECT_NE(read_file(dir.file("s.tex")).find(":" + std::string(40, 'B') + "|"), std::string::npos);
+  EXPECT_TRUE(ScreenImage::load(screen).same_picture(picture));
+}
+
+// With the grid of a running zuteku on the screen, sprite and save give the
+// picture without it.
+TEST(BesideARun, SpriteAndSaveReadThePictureWithoutTheMarksShown) {
+  ScreenImage picture;
+  for (int x = 5; x < 30; ++x) picture.set(x, 7, 15);
+  TempDir dir;
+  RunOptions o;
+  o.script = "key 3\nkey 8\nkey 2\nmouse 600 300 x1000000\nmouse 600 300 x1000000\n";  // the line tool waits for a first point
+  o.screen = &picture;
+  std::string data;
+  o.while_running = [&](int pid, const std::string& screen) {
+    const bool shown = wait_until([&] {
+      const std::string bytes = read_file(screen);
+      ScreenImage now;
+      now.bytes.assign(bytes.begin(), bytes.end());
+      return bytes.size() == picture.bytes.size() && now.journal_has_held(4) && !now.same_picture(picture);
+    });
+    if (shown) {
+      EXPECT_EQ(zs(screen, {"sprite", "0", "0", "50", "50", "g.tex"}, dir.path()).status, 0);
+      EXPECT_EQ(zs(screen, {"save", "g.png"}, dir.path()).status, 0);
+      data = read_file(dir.file("g.tex"));
+    }
+    kill(pid, SIGTERM);
+  };
+  run_program(o);
+  ASSERT_FALSE(data.empty()) << "the grid never showed";
+  // Row 0 is a grid line while it is shown; in the file it is empty, and row
+  // 7 holds the picture's line alone.
+  EXPECT_NE(data.find("\r\n:" + std::string(51, '.') + "|\r\n"), std::string::npos) << data.substr(0, 200);
+  EXPECT_NE(data.find(":....." + std::string(25, 'B') + std::string(21, '.') + "|"), std::string::npos);
+  EXPECT_EQ(data.find("B...B"), std::string::npos);
+  // The PNG: (0, 0) and (20, 40), grid dots, are the picture's black, and
+  // the line is white.
+  const screen_test::Rgb png = screen_test::read_png(dir.file("g.png"));
+  ASSERT_EQ(png.width, 640);
+  EXPECT_EQ(png.at(0, 0), 0x000000u);
+  EXPECT_EQ(png.at(20, 40), 0x000000u);
+  EXPECT_EQ(png.at(10, 7), 0xFFFFFFu);
 }
 
 }  // namespace
