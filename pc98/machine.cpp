@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +119,32 @@ void Machine::boot(const BootOptions& options) {
   }
 }
 
+namespace {
+
+// The text screen into the file PC98_TEXT_OUT names. The end of the run never
+// waits on it (a named pipe nobody reads is refused at once), and a text that
+// is not written whole is said in one line.
+void write_text_out(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const char* p = text.data();
+  size_t left = text.size();
+  int err = fd < 0 ? errno : 0;
+  while (err == 0 && left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) std::fprintf(stderr, "PC98_TEXT_OUT: the text screen is not written to %s: %s\n", path, std::strerror(err));
+}
+
+}  // namespace
+
 void Machine::shutdown(int status) {
   if (!g_machine || g_shut_down) return;
   g_shut_down = true;
@@ -123,15 +152,7 @@ void Machine::shutdown(int status) {
   if (g_end_hook) g_end_hook();
   std::fflush(stdout);
   Machine& m = *g_machine;
-  if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out) {
-    if (FILE* f = std::fopen(out, "wb")) {
-      std::string text = m.text_.dump_utf8();
-      std::fwrite(text.data(), 1, text.size(), f);
-      std::fclose(f);
-    } else {
-      std::fprintf(stderr, "PC98_TEXT_OUT: cannot write %s: %s\n", out, std::strerror(errno));
-    }
-  }
+  if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out) write_text_out(out, m.text_.dump_utf8());
   // A failure's message stays readable until it has been seen; an end asked
   // for by a signal does not wait.
   if (m.backend_ && status != 0 && end_signal() == 0) m.backend_->hold_final_screen();

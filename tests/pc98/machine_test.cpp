@@ -56,6 +56,23 @@ TEST(Machine, UsedUpScriptEndsWithStatus3KeepingPictureAndText) {
   EXPECT_NE(r.text.find("【メニュー】"), std::string::npos) << r.text;
 }
 
+// A text-out file that cannot take the text screen: the end does not wait on
+// a named pipe nobody reads, and says in one line what was not written.
+TEST(Machine, TextOutThatCannotBeWrittenIsSaidAndNeverWaitedOn) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  for (const std::string& out : {dir.file("pipe"), std::string("/dev/full"), dir.file("no/such/folder/t.txt")}) {
+    SCOPED_TRACE(out);
+    RunOptions o;
+    o.script = "";
+    o.env = {"PC98_TEXT_OUT=" + out};
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("PC98_TEXT_OUT: the text screen is not written to " + out), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 TEST(Machine, ScriptedKeysReachTheProgram) {
   RunOptions o;
   o.script = "key q\n";
