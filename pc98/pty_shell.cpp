@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "pc98/end_signals.h"
 #include "pc98/machine.h"
 #include "pc98/pty_shell.h"
+#include "pc98/shell_reaper.h"
 #include "pc98/shell_terminal.h"
 #include "pc98/sjis.h"
 #include "pc98/text_screen.h"
@@ -99,13 +101,26 @@ class ShellSession {
   // Ends the shell at once, as the program ends: its terminal is closed
   // (the hang-up), the shell's process group and the job last seen in the
   // terminal's foreground are sent SIGHUP, and whatever of them is left
-  // after two seconds is killed. Only calls that are safe in a signal
-  // handler.
+  // after two seconds is killed; then every other process of the shell's
+  // session likewise. Only calls that are safe in a signal handler.
   void end_now() {
     if (pid_ <= 0) return;
     note_foreground();
     const pid_t job = foreground_ != pid_ ? foreground_ : -1;
     close_terminal();
+    end_groups(job);
+    // The rest of the shell's session, jobs in the background among them,
+    // goes too; then the reaper has nothing left to do.
+    end_session(pid_);
+    if (reaper_tie_ >= 0) {
+      ::close(reaper_tie_);
+      reaper_tie_ = -1;
+    }
+  }
+
+  // The shell's process group and the job last seen in the terminal's
+  // foreground: hung up, and killed after two seconds.
+  void end_groups(pid_t job) {
     auto left = [&] {
       check_exit();
       return !exited_ || (job > 0 && ::kill(-job, 0) == 0);
@@ -141,6 +156,7 @@ class ShellSession {
     winsize size{};
     size.ws_row = kTextRows;
     size.ws_col = kTextCols;
+    const pid_t parent = ::getpid();
     pid_ = ::forkpty(&master_, nullptr, &t, &size);
     if (pid_ < 0) {
       ::close(report[0]);
@@ -149,7 +165,11 @@ class ShellSession {
       return false;
     }
     if (pid_ == 0) {
-      // Only async-signal-safe calls from here to the exec.
+      // Only async-signal-safe calls from here to the exec. The shell goes
+      // when the program goes, even by a kill -9 (its session's other
+      // processes are the reaper's, below).
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);
       ::close(report[0]);
       ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
       struct sigaction dfl{};
@@ -178,6 +198,7 @@ class ShellSession {
       return false;
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    start_session_reaper(pid_, &reaper_tie_);
     return true;
   }
 
@@ -449,6 +470,7 @@ class ShellSession {
   Machine& m_;
   int master_ = -1;
   pid_t pid_ = -1;
+  int reaper_tie_ = -1;  // the reaper of the shell's session waits for its end
   pid_t foreground_ = -1;  // the terminal's foreground group when last seen
   int status_ = 0;
   bool exited_ = false;

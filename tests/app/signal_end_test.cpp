@@ -92,6 +92,38 @@ TEST(SignalEnd, ASignalDuringTheShellEndsTheRunAndTheShell) {
   if (!process_ended(shell)) kill(shell, SIGKILL);
 }
 
+// The shell's whole session goes with the run, however it ends: a job left
+// in the background that ignores the hang-up, and the shell itself ignoring
+// it, are gone after a SIGTERM end and after a kill -9 of the program.
+TEST(SignalEnd, TheShellsWholeSessionGoesWithTheRunEvenWhenItIsKilled) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    RunOptions o;
+    o.script = "key 8\ntype trap '' HUP; (trap '' HUP; exec sleep 60) & echo $! >job.pid; echo $$ >shell.pid\n";
+    o.cwd = dir.path();
+    o.env = {"SHELL=/bin/sh"};
+    pid_t job = -1, shell = -1;
+    o.while_running = [&](int pid, const std::string&) {
+      wait_until([&] {
+        const std::string j = read_file(dir.file("job.pid")), sh = read_file(dir.file("shell.pid"));
+        if (j.empty() || j.back() != '\n' || sh.empty() || sh.back() != '\n') return false;
+        job = std::stoi(j);
+        shell = std::stoi(sh);
+        return read_file("/proc/" + std::to_string(job) + "/comm") == "sleep\n";
+      });
+      kill(pid, sig);
+    };
+    const RunResult r = run_program(o);
+    ASSERT_GT(job, 0) << "the shell did not start its job: " << r.err;
+    EXPECT_TRUE(wait_until([&] { return process_ended(job); })) << "the background job outlived the run";
+    EXPECT_TRUE(wait_until([&] { return process_ended(shell); })) << "the shell outlived the run";
+    for (pid_t p : {job, shell}) {
+      if (!process_ended(p)) kill(p, SIGKILL);
+    }
+  }
+}
+
 // In the terminal, a signal interrupts the wait for a key (the help's
 // "press a key") instead of being retried forever: the run ends with the
 // text screen written out.
