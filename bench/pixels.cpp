@@ -98,6 +98,29 @@ int main(int argc, char** argv) {
          median_us(batches, 1, circles_with([](const Figure& f) { draw_circle(DotByDot{xor_pixel, 6}, f.a, f.b, f.c); })) *
              to_ns_circle,
          "ns a dot", 3);
+  // The same figures while another process maps the screen file too: each
+  // change of a plane byte is then one atomic operation. Beside the plain
+  // figures of this run, for the ratio.
+  {
+    auto* shared = reinterpret_cast<uint32_t*>(pc98::gvram_plane(0) + pc98::kPlanesBytes + pc98::kSharedWordAt);
+    auto line_set_all = lines_with([&](const Figure& f) { line_set(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 15); });
+    auto line_xor_all = lines_with([&](const Figure& f) { line_xor(i16(f.a), i16(f.b), i16(f.c), i16(f.d), 6); });
+    auto circle_xor_all = circles_with([&](const Figure& f) { circle_xor(i16(f.a), i16(f.b), i16(f.c), 6); });
+    const double plain[3] = {median_us(batches, 1, line_set_all) * to_ns_line,
+                             median_us(batches, 1, line_xor_all) * to_ns_line,
+                             median_us(batches, 1, circle_xor_all) * to_ns_circle};
+    *shared = 1;
+    const double atomic[3] = {median_us(batches, 1, line_set_all) * to_ns_line,
+                              median_us(batches, 1, line_xor_all) * to_ns_line,
+                              median_us(batches, 1, circle_xor_all) * to_ns_circle};
+    *shared = 0;
+    const char* names[3] = {"lines set", "lines XOR", "circles XOR"};
+    std::printf("with a second process on the screen file (atomic byte changes), against alone:\n");
+    for (int i = 0; i < 3; ++i) {
+      std::printf("  %-12s %6.2f ns a dot against %6.2f ns (ratio %.2f)\n", names[i], atomic[i], plain[i],
+                  atomic[i] / plain[i]);
+    }
+  }
   const DotByDot by_pointer{xor_pixel, 6};
   report("rect_xor (0,0)-(639,399)", median_us(batches * 10, 1, [] { rect_xor(0, 0, 639, 399, 6); }),
          median_us(batches * 10, 1,

@@ -16,11 +16,13 @@ uint8_t* planes = nullptr;
 uint8_t* flips = nullptr;
 uint32_t epoch = ~0u;
 FlipHook flip_hook = nullptr;
+const uint32_t* shared_word = nullptr;
 
 void refresh() {
   planes = pc98::draw_target.planes;
   flips = pc98::draw_target.flips;
   epoch = pc98::gvram_epoch;
+  shared_word = pc98::draw_target.planes != nullptr ? pc98::shared_word(pc98::draw_target.planes) : nullptr;
 }
 
 }  // namespace graphics_detail
@@ -65,6 +67,7 @@ void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colou
   const int lo = head == 0xFF ? first : first + 1;
   const int hi = tail == 0xFF ? last + 1 : last;
   const bool whole_rows = lo == 0 && hi == kRowBytes;
+  const bool atomic = shared();
   for (int k = 0; k < pc98::kPlaneCount; ++k) {
     uint8_t* plane = plane0() + k * kPlane;
     const uint8_t fill = static_cast<uint8_t>(-((colour >> k) & 1));
@@ -75,11 +78,11 @@ void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colou
     for (int y = top; y <= bottom; ++y) {
       uint8_t* p = plane + y * kRowBytes;
       if (first == last) {
-        p[first] = static_cast<uint8_t>((p[first] & ~one_byte) | (fill & one_byte));
+        put_bits(p + first, one_byte, fill, atomic);
         continue;
       }
-      if (head != 0xFF) p[first] = static_cast<uint8_t>((p[first] & ~head) | (fill & head));
-      if (tail != 0xFF) p[last] = static_cast<uint8_t>((p[last] & ~tail) | (fill & tail));
+      if (head != 0xFF) put_bits(p + first, head, fill, atomic);
+      if (tail != 0xFF) put_bits(p + last, tail, fill, atomic);
       if (hi > lo) fill_bytes(p + lo, fill, static_cast<size_t>(hi - lo));
     }
   }
@@ -96,6 +99,7 @@ void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, in
   }
   if (from > to) return;
   uint8_t* row = plane0() + y * kRowBytes;
+  const bool atomic = shared();
   int dot = from;
   while (dot <= to) {
     const int byte = dot >> 3;
@@ -108,9 +112,6 @@ void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, in
       white = static_cast<uint8_t>(white | (m & -static_cast<uint8_t>(*on != 0)));
     }
     // 15 and 0 write the same bit to all four planes.
-    for (int k = 0; k < pc98::kPlaneCount; ++k) {
-      uint8_t& b = row[k * kPlane + byte];
-      b = static_cast<uint8_t>((b & ~mask) | white);
-    }
+    for (int k = 0; k < pc98::kPlaneCount; ++k) put_bits(row + k * kPlane + byte, mask, white, atomic);
   }
 }

@@ -51,6 +51,57 @@ extern uint8_t* flips;
 extern uint32_t epoch;
 void refresh();  // fetches both again
 
+// Whether another process may be writing the planes at this moment: the
+// drawing target is a screen file that another run maps too (its register
+// block says so, pc98/screen_file/vram.h). Then every change of a plane byte
+// that keeps some of its bits is one atomic operation, so that neither
+// process loses the other's dots; otherwise they are plain.
+extern const uint32_t* shared_word;
+inline bool shared() { return shared_word != nullptr && __atomic_load_n(shared_word, __ATOMIC_RELAXED) != 0; }
+
+// The changes of one plane byte, atomic when A.
+template <bool A>
+[[gnu::always_inline]] inline void or_byte(uint8_t* p, uint8_t m) {
+  if constexpr (A) {
+    __atomic_fetch_or(p, m, __ATOMIC_RELAXED);
+  } else {
+    *p = static_cast<uint8_t>(*p | m);
+  }
+}
+template <bool A>
+[[gnu::always_inline]] inline void and_byte(uint8_t* p, uint8_t m) {
+  if constexpr (A) {
+    __atomic_fetch_and(p, m, __ATOMIC_RELAXED);
+  } else {
+    *p = static_cast<uint8_t>(*p & m);
+  }
+}
+template <bool A>
+[[gnu::always_inline]] inline void xor_byte(uint8_t* p, uint8_t m) {
+  if constexpr (A) {
+    __atomic_fetch_xor(p, m, __ATOMIC_RELAXED);
+  } else {
+    *p = static_cast<uint8_t>(*p ^ m);
+  }
+}
+// The bits of `mask` take those of `bits`; the others stay.
+template <bool A>
+[[gnu::always_inline]] inline void put_bits(uint8_t* p, uint8_t mask, uint8_t bits) {
+  if constexpr (A) {
+    or_byte<true>(p, static_cast<uint8_t>(mask & bits));
+    and_byte<true>(p, static_cast<uint8_t>(~(mask & ~bits)));
+  } else {
+    *p = static_cast<uint8_t>((*p & ~mask) | (bits & mask));
+  }
+}
+inline void put_bits(uint8_t* p, uint8_t mask, uint8_t bits, bool atomic) {
+  if (atomic) [[unlikely]] {
+    put_bits<true>(p, mask, bits);
+  } else {
+    put_bits<false>(p, mask, bits);
+  }
+}
+
 // While a temporary mark is drawn under its journal (raster/marks_journal.h), every
 // XOR flip goes through this instead: p is the dot's byte in plane 0, f its
 // byte in the flip log, bits the dots of the byte to flip in the planes
@@ -71,22 +122,30 @@ inline bool on_screen(int16_t x, int16_t y) {
 // Flips `bits` of the byte p of plane 0 in the planes whose colour bit is 1,
 // and records them in f, its byte of the flip log. Written out plane by
 // plane: a figure keeps its colour, so the branches are foreseen.
+template <bool A>
 inline void xor_planes(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour) {
   if (colour & 1) {
-    p[0] ^= bits;
+    xor_byte<A>(p, bits);
     f[0] |= bits;
   }
   if (colour & 2) {
-    p[kPlane] ^= bits;
+    xor_byte<A>(p + kPlane, bits);
     f[kPlane] |= bits;
   }
   if (colour & 4) {
-    p[2 * kPlane] ^= bits;
+    xor_byte<A>(p + 2 * kPlane, bits);
     f[2 * kPlane] |= bits;
   }
   if (colour & 8) {
-    p[3 * kPlane] ^= bits;
+    xor_byte<A>(p + 3 * kPlane, bits);
     f[3 * kPlane] |= bits;
+  }
+}
+inline void xor_planes(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour) {
+  if (shared()) [[unlikely]] {
+    xor_planes<true>(p, f, bits, colour);
+  } else {
+    xor_planes<false>(p, f, bits, colour);
   }
 }
 
@@ -104,6 +163,10 @@ inline void set_pixel(int16_t x, int16_t y, ColourIndex colour) {
   if (!on_screen(x, y)) return;
   uint8_t* p = plane0() + y * kRowBytes + (x >> 3);
   const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+  if (shared()) [[unlikely]] {
+    for (int k = 0; k < 4; ++k) put_bits<true>(p + k * kPlane, mask, bit_of(colour, k, mask));
+    return;
+  }
   const uint8_t keep = static_cast<uint8_t>(~mask);
   // Written out plane by plane: compilers make faster code of this than of
   // a loop over the planes.

@@ -44,8 +44,9 @@ inline bool clip_row(int x1, int x2, int& first, int& last, uint8_t& head, uint8
 
 }  // namespace plot_detail
 
-// set_pixel in colour C: every plane takes the colour's bit.
-template <int C>
+// set_pixel in colour C: every plane takes the colour's bit. A: each change
+// of a byte one atomic operation (another process writes the planes too).
+template <int C, bool A = false>
 struct SetDots {
   static constexpr bool kByOffset = true;
   uint8_t* planes = pc98::gvram_plane(0);
@@ -55,9 +56,9 @@ struct SetDots {
   template <int K>
   [[gnu::always_inline]] static void plane_at(uint8_t* p, uint8_t mask) {
     if constexpr (bit(K))
-      p[K * plot_detail::kPlane] |= mask;
+      graphics_detail::or_byte<A>(p + K * plot_detail::kPlane, mask);
     else
-      p[K * plot_detail::kPlane] &= static_cast<uint8_t>(~mask);
+      graphics_detail::and_byte<A>(p + K * plot_detail::kPlane, static_cast<uint8_t>(~mask));
   }
 
   // The dot `mask` of the byte at `offset` in every plane. Written out plane
@@ -92,14 +93,18 @@ struct SetDots {
     // Plane by plane, each a run down one column of bytes.
     for (int k = 0; k < 4; ++k) {
       uint8_t* p = planes + k * kPlane + (x >> 3);
-      for (int y = y1; y <= y2; ++y) p[y * kRowBytes] = bit(k) ? (p[y * kRowBytes] | mask) : (p[y * kRowBytes] & keep);
+      if (bit(k)) {
+        for (int y = y1; y <= y2; ++y) graphics_detail::or_byte<A>(p + y * kRowBytes, mask);
+      } else {
+        for (int y = y1; y <= y2; ++y) graphics_detail::and_byte<A>(p + y * kRowBytes, keep);
+      }
     }
   }
 };
 
 // xor_pixel in colour C: the planes whose colour bit is 1 flip, and the
-// flip log keeps the flips.
-template <int C>
+// flip log keeps the flips. A as for SetDots.
+template <int C, bool A = false>
 struct XorDots {
   static constexpr bool kByOffset = true;
   uint8_t* planes = pc98::gvram_plane(0);
@@ -110,7 +115,7 @@ struct XorDots {
   template <int K>
   [[gnu::always_inline]] static void plane_at(uint8_t* p, uint8_t* f, uint8_t mask) {
     if constexpr (bit(K)) {
-      p[K * plot_detail::kPlane] ^= mask;
+      graphics_detail::xor_byte<A>(p + K * plot_detail::kPlane, mask);
       f[K * plot_detail::kPlane] |= mask;
     }
   }
@@ -139,14 +144,14 @@ struct XorDots {
       if (!bit(k)) continue;
       uint8_t* p = planes + k * kPlane + y * kRowBytes;
       uint8_t* f = flips + k * kPlane + y * kRowBytes;
-      p[first] ^= head;
+      graphics_detail::xor_byte<A>(p + first, head);
       f[first] |= head;
       if (last == first) continue;
       for (int b = first + 1; b < last; ++b) {
-        p[b] = static_cast<uint8_t>(~p[b]);
+        graphics_detail::xor_byte<A>(p + b, 0xFF);
         f[b] = 0xFF;
       }
-      p[last] ^= tail;
+      graphics_detail::xor_byte<A>(p + last, tail);
       f[last] |= tail;
     }
   }
@@ -162,33 +167,44 @@ struct XorDots {
       if (!bit(k)) continue;
       uint8_t* p = planes + k * kPlane + (x >> 3);
       uint8_t* f = flips + k * kPlane + (x >> 3);
-      for (int y = y1; y <= y2; ++y) p[y * kRowBytes] ^= mask;
+      for (int y = y1; y <= y2; ++y) graphics_detail::xor_byte<A>(p + y * kRowBytes, mask);
       for (int y = y1; y <= y2; ++y) f[y * kRowBytes] |= mask;
     }
   }
 };
 
-// Calls f with Op<colour> (colour 0..15), so that the operation's planes are
-// known where the figure is compiled.
-template <template <int> class Op, typename F>
-void with_colour(ColourIndex colour, F&& f) {
+// Calls f with Op<colour, A> (colour 0..15), so that the operation's planes
+// are known where the figure is compiled.
+template <template <int, bool> class Op, bool A, typename F>
+void with_colour_of(ColourIndex colour, F&& f) {
   switch (colour & 15) {
-    case 0: return f(Op<0>{});
-    case 1: return f(Op<1>{});
-    case 2: return f(Op<2>{});
-    case 3: return f(Op<3>{});
-    case 4: return f(Op<4>{});
-    case 5: return f(Op<5>{});
-    case 6: return f(Op<6>{});
-    case 7: return f(Op<7>{});
-    case 8: return f(Op<8>{});
-    case 9: return f(Op<9>{});
-    case 10: return f(Op<10>{});
-    case 11: return f(Op<11>{});
-    case 12: return f(Op<12>{});
-    case 13: return f(Op<13>{});
-    case 14: return f(Op<14>{});
-    default: return f(Op<15>{});
+    case 0: return f(Op<0, A>{});
+    case 1: return f(Op<1, A>{});
+    case 2: return f(Op<2, A>{});
+    case 3: return f(Op<3, A>{});
+    case 4: return f(Op<4, A>{});
+    case 5: return f(Op<5, A>{});
+    case 6: return f(Op<6, A>{});
+    case 7: return f(Op<7, A>{});
+    case 8: return f(Op<8, A>{});
+    case 9: return f(Op<9, A>{});
+    case 10: return f(Op<10, A>{});
+    case 11: return f(Op<11, A>{});
+    case 12: return f(Op<12, A>{});
+    case 13: return f(Op<13, A>{});
+    case 14: return f(Op<14, A>{});
+    default: return f(Op<15, A>{});
+  }
+}
+
+// The same, atomic while another process writes the planes too: looked at
+// once a figure.
+template <template <int, bool> class Op, typename F>
+void with_colour(ColourIndex colour, F&& f) {
+  if (graphics_detail::shared()) [[unlikely]] {
+    with_colour_of<Op, true>(colour, f);
+  } else {
+    with_colour_of<Op, false>(colour, f);
   }
 }
 

@@ -183,6 +183,10 @@ std::string default_screen_path() {
 ScreenFile::~ScreenFile() { close(); }
 
 void ScreenFile::close() {
+  if (lock_fd_ >= 0) {
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+  }
   if (base_) {
     if (mapped_) unwatch_mapping(base_);
     munmap(base_, kScreenFileBytes);
@@ -252,10 +256,13 @@ bool ScreenFile::open(const std::string& path, std::string& error) {
   }
   void* p = mmap(nullptr, kScreenFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   int err = errno;
-  ::close(fd);
-  if (p == MAP_FAILED) return fail("cannot be mapped (" + why(err) + ")");
+  if (p == MAP_FAILED) {
+    ::close(fd);
+    return fail("cannot be mapped (" + why(err) + ")");
+  }
   base_ = static_cast<uint8_t*>(p);
   mapped_ = true;
+  note_sharers(fd);
   watch_mapping(base_, path);
   path_ = path;
   ++gvram_epoch;
@@ -287,6 +294,31 @@ bool ScreenFile::open_to_read(const std::string& path, std::string& error) {
   path_ = path;
   ++gvram_epoch;
   return true;
+}
+
+void ScreenFile::note_sharers(int fd) {
+  // Every process that maps the file for writing holds a read lock on its
+  // first byte for as long as it has it (a lock of the process: it goes when
+  // the process does, however it ends). A write lock asked for over it is
+  // refused only by another process's lock.
+  lock_fd_ = fd;
+  struct flock mine {};
+  mine.l_type = F_RDLCK;
+  mine.l_whence = SEEK_SET;
+  mine.l_start = 0;
+  mine.l_len = 1;
+  const bool locked = ::fcntl(fd, F_SETLK, &mine) == 0;
+  struct flock other = mine;
+  other.l_type = F_WRLCK;
+  const bool alone = locked && ::fcntl(fd, F_GETLK, &other) == 0 && other.l_type == F_UNLCK;
+  auto* word = reinterpret_cast<uint32_t*>(base_ + kPlanesBytes + kSharedWordAt);
+  __atomic_store_n(word, alone ? 0u : 1u, __ATOMIC_SEQ_CST);
+  if (!alone) {
+    // A figure the other process began before it could see the word is
+    // drawn to its end before this one writes a dot.
+    const timespec settle{0, 2'000'000};
+    ::nanosleep(&settle, nullptr);
+  }
 }
 
 void ScreenFile::sync() {

@@ -31,6 +31,17 @@ inline constexpr int kRegistersBytes = 128;
 inline constexpr int kScreenFileBytes = kPlanesBytes + kRegistersBytes;
 static_assert(sizeof(VideoRegisters) <= kRegistersBytes);
 
+// Bytes 60..63 of the register block: non-zero while more than one process
+// may be writing the planes (a second run, or zuteku-screen, mapped the file
+// while another had it). The pixel operations then change plane bytes
+// atomically. Whoever maps the file for writing sets it: 1 when another
+// process has the file mapped, 0 when it finds itself alone.
+inline constexpr int kSharedWordAt = 60;
+static_assert(sizeof(VideoRegisters) <= kSharedWordAt);
+inline const uint32_t* shared_word(const uint8_t* planes) {
+  return reinterpret_cast<const uint32_t*>(planes + kPlanesBytes + kSharedWordAt);
+}
+
 // The planes that the pixel operations draw on, and the record of XOR flips
 // that goes with them: the machine's screen once it is booted, or the screen
 // file that a command maps. Setting it bumps gvram_epoch, so that the pixel
@@ -90,8 +101,12 @@ class ScreenFile {
 
  private:
   void close();
+  // Marks the file as this process's too, and says in the register block
+  // whether another process has it as well.
+  void note_sharers(int fd);
   uint8_t* base_ = nullptr;
   bool mapped_ = false;
+  int lock_fd_ = -1;  // held open for the lock that says this process maps the file
   std::string path_;
 };
 

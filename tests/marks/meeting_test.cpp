@@ -263,4 +263,36 @@ TEST(MarksLeftBehind, AJournalThatNoRunWroteIsNotReplayed) {
   EXPECT_EQ(std::string(j.begin() + 60, j.end()), "MRK1");
 }
 
+// Two runs on one screen file at the same time, each showing and taking off
+// the grid two thousand times (its XOR figure, three planes): both end
+// cleanly and the picture is as it was, dot for dot. Without atomic changes
+// of the plane bytes the two interleave and lose each other's flips.
+TEST(TwoRuns, TogglingTheGridAtTheSameTimeLoseNoFlip) {
+  TempDir dir;
+  const ScreenImage picture = busy_picture();
+  const std::string screen = dir.file("screen.pc98");
+  picture.save(screen);
+  std::string script = "key 3\n";
+  for (int i = 0; i < 2000; ++i) script += "key 8\n";
+  testing_support::RunResult results[2];
+  std::thread runs[2];
+  for (int k = 0; k < 2; ++k) {
+    runs[k] = std::thread([&, k] {
+      testing_support::RunOptions o;
+      o.script = script;
+      o.screen_path = screen;
+      results[k] = testing_support::run_program(o);
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  for (const testing_support::RunResult& r : results) {
+    EXPECT_EQ(r.status, 3) << r.err;  // both ran to the end of their script
+  }
+  const ScreenImage after = ScreenImage::load(screen);
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) wrong += after.colour(x, y) != picture.colour(x, y);
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
