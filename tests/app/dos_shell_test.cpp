@@ -51,11 +51,7 @@ std::string marking_shell(const TempDir& dir) {
 
 TEST(DosShell, TypedLinesAreTheShellsInputUntilItExits) {
   TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path();
-  o.env = {"SHELL=/bin/sh"};
-  o.script = "key 8\ntype echo hi > out.txt\ntype exit\nkey q\n";
-  const RunResult r = run_program(o);
+  const RunResult r = run_program(app_test::sh_in(dir, "key 8\ntype echo hi > out.txt\ntype exit\nkey q\n"));
   EXPECT_EQ(r.status, 0);  // the menu came back and took q
   EXPECT_EQ(read_file(dir.file("out.txt")), "hi\n");
 }
@@ -64,11 +60,7 @@ TEST(DosShell, TypedLinesAreTheShellsInputUntilItExits) {
 // menu waits for a key.
 TEST(DosShell, EndOfTheScriptEndsTheShell) {
   TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path();
-  o.env = {"SHELL=/bin/sh"};
-  o.script = "key 8\ntype echo x > f.txt\n";
-  const RunResult r = run_program(o);
+  const RunResult r = run_program(app_test::sh_in(dir, "key 8\ntype echo x > f.txt\n"));
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(read_file(dir.file("f.txt")), "x\n");
   EXPECT_NE(r.text.find("【メニュー】"), std::string::npos);
