@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "pc98/screen_file/vram.h"
 #include "tests/sprite/sprite_test_util.h"
@@ -20,18 +18,6 @@
 namespace {
 
 using namespace testing_support;
-using Clock = std::chrono::steady_clock;
-
-// Waits until ok() holds, at most 20 s.
-template <typename Ok>
-bool wait_until(Ok ok) {
-  const auto end = Clock::now() + std::chrono::seconds(20);
-  while (!ok()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // Whether the process has ended (gone, or a zombie nobody reaped yet).
 bool process_ended(pid_t pid) {

@@ -2,10 +2,12 @@
 // its own or in this one, and reading what it left behind.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc98/font_rom.h"
@@ -99,6 +101,19 @@ const pc98::FontRom& loaded_font_rom();
 
 // The full path of a program on PATH, or "" when there is none.
 std::string find_program(const std::string& name);
+
+// Waits until ok() holds, looking again every `step`: false when it still
+// does not after `within`.
+template <typename Ok>
+bool wait_until(Ok ok, std::chrono::milliseconds within = std::chrono::seconds(20),
+                std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (!ok()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(step);
+  }
+  return true;
+}
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
