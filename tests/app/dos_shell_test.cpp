@@ -26,19 +26,8 @@ using testing_support::run_program;
 using testing_support::write_file;
 
 // Sets SHELL for the test's lifetime.
-struct ShellSetting {
-  explicit ShellSetting(const std::string& shell) {
-    const char* old = std::getenv("SHELL");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("SHELL", shell.c_str(), 1);
-  }
-  ~ShellSetting() {
-    if (had_) setenv("SHELL", old_.c_str(), 1);
-    else unsetenv("SHELL");
-  }
-  bool had_ = false;
-  std::string old_;
+struct ShellSetting : testing_support::EnvSetting {
+  explicit ShellSetting(const std::string& shell) : EnvSetting("SHELL", shell) {}
 };
 
 // A "shell" that notes that it ran and ends.

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,34 @@ class TempDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
  private:
   std::string path_;
+};
+
+// Sets an environment variable (or, given nullptr, unsets it) for the life
+// of the object; the old setting comes back at its end.
+class EnvSetting {
+ public:
+  EnvSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  EnvSetting(const char* name, const std::string& value) : EnvSetting(name, value.c_str()) {}
+  ~EnvSetting() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  EnvSetting(const EnvSetting&) = delete;
+  EnvSetting& operator=(const EnvSetting&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
 };
 
 // A screen file's picture in memory: the four planes and the registers,
