@@ -1,6 +1,7 @@
 // Helpers of the machine's tests.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "pc98/shell_terminal.h"
@@ -21,6 +22,15 @@ inline pc98::TextScreen shell_terminal_shows(const std::string& bytes, bool byte
   pc98::TextScreen s;
   t.show(s);
   return s;
+}
+
+// One line read from stdin with fgets (on the machine booted in process,
+// the console's line input), its line end kept; "(no line)" when fgets
+// gives none.
+inline std::string stdin_line() {
+  char buf[256];
+  if (std::fgets(buf, sizeof buf, stdin) == nullptr) return "(no line)";
+  return buf;
 }
 
 }  // namespace pc98_test
