@@ -120,8 +120,7 @@ const char kAwkColumns[] = "{ a += $2; b += $3; c += $4; d += $5 } END { print N
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-  if (runs < 1) runs = 1;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string dir = fresh_bench_dir();
   if (dir.empty()) return 1;
   const std::string zuteku = beside_me("zuteku");

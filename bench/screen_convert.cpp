@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +78,7 @@ int floor_run(const char* in, const char* out) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return floor_run(argv[2], argv[3]);
-  int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-  if (runs < 1) runs = 1;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   char dir_buf[] = "/tmp/zuteku-bench-XXXXXX";
   if (!mkdtemp(dir_buf)) return 1;
   const std::string dir = dir_buf;

@@ -42,8 +42,7 @@ void random_picture() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 50;
-  if (runs < 1) runs = 1;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
   const std::string dir = fresh_bench_dir();
   if (dir.empty()) return 1;
 
