@@ -19,33 +19,15 @@
 #include <vector>
 
 #include "bench/bench_paths.h"
+#include "bench/child_process.h"
 #include "bench/medians.h"
-
-extern char** environ;
 
 namespace {
 
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The environment with PC98_SCREEN set to screen (and no other PC98_ setting).
-std::vector<std::string> environment(const std::string& screen) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("PC98_", 0) != 0) env.push_back(*e);
-  env.push_back("PC98_SCREEN=" + screen);
-  return env;
-}
-
 // Milliseconds from the start of the program to its end, its output sent to
 // /dev/null; negative when it could not be run.
-double time_run(const std::vector<std::string>& args, std::vector<std::string>& env_strings) {
-  std::vector<char*> argv, env;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (auto& e : env_strings) env.push_back(e.data());
-  env.push_back(nullptr);
+double time_run(const std::vector<std::string>& args, const std::vector<std::string>& env_strings) {
+  std::vector<char*> argv = exec_list(args), env = exec_list(env_strings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -70,8 +52,8 @@ int main(int argc, char** argv) {
   char ram_buf[] = "/dev/shm/zuteku-bench-XXXXXX";
   if (!mkdtemp(disk_buf)) return 1;
   const bool have_ram = mkdtemp(ram_buf) != nullptr;
-  std::vector<std::string> disk_env = environment(std::string(disk_buf) + "/screen.pc98");
-  std::vector<std::string> ram_env = environment(std::string(ram_buf) + "/screen.pc98");
+  const std::vector<std::string> disk_env = environment_with_screen(std::string(disk_buf) + "/screen.pc98");
+  const std::vector<std::string> ram_env = environment_with_screen(std::string(ram_buf) + "/screen.pc98");
 
   // Every run is preceded by one of the others, in turn, so that a slow
   // moment of the machine falls on all of them alike.

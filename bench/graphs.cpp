@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/bench_paths.h"
-
-extern char** environ;
+#include "bench/child_process.h"
+#include "bench/pseudo_random.h"
 
 namespace {
 
@@ -38,11 +38,7 @@ Run run(const std::vector<std::string>& args, const std::vector<std::string>& en
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> argv = exec_list(args), envp = exec_list(env);
   char old[4096];
   if (!getcwd(old, sizeof old) || chdir(dir.c_str()) != 0) return {};
   const auto t0 = std::chrono::steady_clock::now();
@@ -83,14 +79,10 @@ bool write_text(const std::string& path, const std::string& text) {
 bool write_pairs(const std::string& path, long rows) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
-  uint32_t s = 2024;
-  auto next = [&]() {
-    s = s * 1664525u + 1013904223u;
-    return (s >> 8) / 16777216.0;
-  };
+  PseudoRandom r(2024);
   for (long i = 0; i < rows; ++i) {
-    const double x = 100.0 * next();
-    std::fprintf(f, "%.4f %.4f\n", x, x / 2.0 + 20.0 * next());
+    const double x = 100.0 * r.uniform();
+    std::fprintf(f, "%.4f %.4f\n", x, x / 2.0 + 20.0 * r.uniform());
   }
   return std::fclose(f) == 0;
 }
@@ -99,11 +91,8 @@ bool write_pairs(const std::string& path, long rows) {
 bool write_series(const std::string& path, long rows) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
-  uint32_t s = 7;
-  auto next = [&]() {
-    s = s * 1664525u + 1013904223u;
-    return 100.0 * ((s >> 8) / 16777216.0);
-  };
+  PseudoRandom r(7);
+  auto next = [&]() { return 100.0 * r.uniform(); };
   for (long i = 1; i <= rows; ++i) {
     const double a = next(), b = next(), c = next(), d = next();
     std::fprintf(f, "%ld %.3f %.3f %.3f %.3f\n", i, a, b, c, d);
@@ -131,14 +120,9 @@ const char kAwkColumns[] = "{ a += $2; b += $3; c += $4; d += $5 } END { print N
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-  if (runs < 1) runs = 1;
-  const char* base = std::getenv("BENCH_DIR");
-  std::string dir = std::string(base && *base ? base : ".") + "/zuteku-bench-XXXXXX";
-  if (!mkdtemp(dir.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const std::string dir = fresh_bench_dir();
+  if (dir.empty()) return 1;
   const std::string zuteku = beside_me("zuteku");
   if (!write_pairs(dir + "/big.txt", 1000000) || !write_pairs(dir + "/small.txt", 10000) ||
       !write_series(dir + "/five.txt", 100000) ||
@@ -148,9 +132,7 @@ int main(int argc, char** argv) {
     std::printf("cannot write the data files in %s\n", dir.c_str());
     return 1;
   }
-  std::vector<std::string> base_env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("PC98_", 0) != 0) base_env.push_back(*e);
+  const std::vector<std::string> base_env = environment_without_pc98();
   auto env_for = [&](const std::string& script) {
     std::vector<std::string> env = base_env;
     env.push_back("PC98_SCREEN=" + dir + "/screen.pc98");

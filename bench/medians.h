@@ -6,6 +6,11 @@
 #include <chrono>
 #include <vector>
 
+// Milliseconds from t0 until now.
+inline double ms_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // The middle one of the timings (the upper middle of an even number).
 inline double median(std::vector<double> t) {
   std::sort(t.begin(), t.end());

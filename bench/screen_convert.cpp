@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,15 +24,10 @@
 #include <vector>
 
 #include "bench/bench_paths.h"
+#include "bench/child_process.h"
 #include "bench/medians.h"
 
-extern char** environ;
-
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Starts a program with the given stdin and stdout (-1: inherited); 0 on
 // failure. The descriptors should be close-on-exec, so that a pipe's other
@@ -41,9 +37,7 @@ pid_t start(const std::vector<std::string>& args, int in_fd, int out_fd, char** 
   posix_spawn_file_actions_init(&actions);
   if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, STDIN_FILENO);
   if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = exec_list(args);
   pid_t pid = 0;
   const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env);
   posix_spawn_file_actions_destroy(&actions);
@@ -84,8 +78,7 @@ int floor_run(const char* in, const char* out) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return floor_run(argv[2], argv[3]);
-  int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-  if (runs < 1) runs = 1;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   char dir_buf[] = "/tmp/zuteku-bench-XXXXXX";
   if (!mkdtemp(dir_buf)) return 1;
   const std::string dir = dir_buf;
@@ -104,14 +97,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("PC98_", 0) != 0) env_strings.push_back(*e);
-  }
-  env_strings.push_back("PC98_SCREEN=" + screen);
-  std::vector<char*> env;
-  for (auto& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
+  const std::vector<std::string> env_strings = environment_with_screen(screen);
+  std::vector<char*> env = exec_list(env_strings);
 
   const std::string self = beside_me("bench_screen_convert");
   // zuteku-screen flushes what it writes to the disk (the picture history
@@ -120,12 +107,8 @@ int main(int argc, char** argv) {
   char ram_buf[] = "/dev/shm/zuteku-bench-XXXXXX";
   const bool have_ram = mkdtemp(ram_buf) != nullptr;
   const std::string ram = have_ram ? ram_buf : "";
-  std::vector<std::string> ram_env_strings;
-  for (const auto& e : env_strings)
-    ram_env_strings.push_back(e.rfind("PC98_SCREEN=", 0) == 0 ? "PC98_SCREEN=" + ram + "/screen.pc98" : e);
-  std::vector<char*> ram_env;
-  for (auto& e : ram_env_strings) ram_env.push_back(e.data());
-  ram_env.push_back(nullptr);
+  const std::vector<std::string> ram_env_strings = environment_with_screen(ram + "/screen.pc98");
+  std::vector<char*> ram_env = exec_list(ram_env_strings);
   const std::string ram_tex = ram + "/picture.tex";
 
   std::vector<double> ours, ours_ram, theirs, floor;

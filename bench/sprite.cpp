@@ -12,17 +12,15 @@
 #include <vector>
 
 #include "files/whole_file.h"
+#include "bench/child_process.h"
 #include "bench/headless_machine.h"
 #include "bench/medians.h"
+#include "bench/pseudo_random.h"
 #include "raster/pixels.h"
 #include "sprite/reader_measure_screen.h"
 #include "sprite/sprite_data_screen.h"
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 double report(const char* what, std::vector<double> t, double target) {
   const double middle = median(t);
@@ -33,11 +31,10 @@ double report(const char* what, std::vector<double> t, double target) {
 }
 
 void random_picture() {
-  uint32_t s = 2024;
+  PseudoRandom r(2024);
   for (int y = 0; y < kScreenH; ++y) {
     for (int x = 0; x < kScreenW; ++x) {
-      s = s * 1664525u + 1013904223u;
-      set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<ColourIndex>(s >> 28));
+      set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<ColourIndex>(r.next() >> 28));
     }
   }
 }
@@ -45,17 +42,9 @@ void random_picture() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 50;
-  if (runs < 1) runs = 1;
-  // The files go where the user's would: the current directory unless
-  // BENCH_DIR names another.
-  const char* base = std::getenv("BENCH_DIR");
-  std::string dir_template = std::string(base && *base ? base : ".") + "/zuteku-bench-XXXXXX";
-  if (!mkdtemp(dir_template.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dir = dir_template;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+  const std::string dir = fresh_bench_dir();
+  if (dir.empty()) return 1;
 
   boot_headless_machine();
   random_picture();

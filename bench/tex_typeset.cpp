@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/pseudo_random.h"
+
 namespace {
 
 constexpr int kRuns = 7;
@@ -50,12 +52,11 @@ int main() {
   g_dir = tmpl;
 
   std::string data = "\\sprite{\\NOISE}(399,639)[1zw,1zh]\r\n";
-  uint32_t s = 2024;
+  PseudoRandom r(2024);
   for (int y = 0; y < 399; ++y) {
     data += ':';
     for (int x = 0; x < 639; ++x) {
-      s = s * 1664525u + 1013904223u;
-      data += (s >> 31) ? 'B' : '.';
+      data += (r.next() >> 31) ? 'B' : '.';
     }
     data += "|\r\n";
   }

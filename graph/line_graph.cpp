@@ -48,11 +48,6 @@ void graph_line() {
   }
   if (ask_for_ticks()) draw_line_scales(area, x_step);
 
-  switch (columns) {
-    case 2: plot_series2(name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max); break;
-    case 3: plot_series3(name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max); break;
-    case 4: plot_series4(name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max); break;
-    default: plot_series5(name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max); break;
-  }
+  plot_series(columns, name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max);
   end_graph_tool();
 }

@@ -12,20 +12,3 @@
 // that no longer opens ends the program ("Can't open", status 1).
 void plot_series(int columns, const char* name, int16_t left, int16_t right, int16_t top, int16_t bottom,
                  double x_max, double y_max);
-
-inline void plot_series2(const char* name, int16_t left, int16_t right, int16_t top, int16_t bottom, double x_max,
-                         double y_max) {
-  plot_series(2, name, left, right, top, bottom, x_max, y_max);
-}
-inline void plot_series3(const char* name, int16_t left, int16_t right, int16_t top, int16_t bottom, double x_max,
-                         double y_max) {
-  plot_series(3, name, left, right, top, bottom, x_max, y_max);
-}
-inline void plot_series4(const char* name, int16_t left, int16_t right, int16_t top, int16_t bottom, double x_max,
-                         double y_max) {
-  plot_series(4, name, left, right, top, bottom, x_max, y_max);
-}
-inline void plot_series5(const char* name, int16_t left, int16_t right, int16_t top, int16_t bottom, double x_max,
-                         double y_max) {
-  plot_series(5, name, left, right, top, bottom, x_max, y_max);
-}

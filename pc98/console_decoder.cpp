@@ -216,6 +216,17 @@ void ConsoleDecoder::dispatch_sequence(const std::string& q) {
   const bool pending = wrap_pending_;
   wrap_pending_ = false;
   auto keep_wrap = [&] { wrap_pending_ = pending; };
+  // ESC 7 and ESC [ s keep the cursor's place (and a pending wrap); ESC 8
+  // and ESC [ u go back to it.
+  auto save_cursor = [&] {
+    saved_col_ = s.cursor_col;
+    saved_row_ = s.cursor_row;
+    keep_wrap();
+  };
+  auto restore_cursor = [&] {
+    s.cursor_col = saved_col_;
+    s.cursor_row = saved_row_;
+  };
 
   if (q[0] != '[') {
     switch (q[0]) {
@@ -223,13 +234,10 @@ void ConsoleDecoder::dispatch_sequence(const std::string& q) {
         s.clear();
         return;
       case '7':
-        saved_col_ = s.cursor_col;
-        saved_row_ = s.cursor_row;
-        keep_wrap();
+        save_cursor();
         return;
       case '8':
-        s.cursor_col = saved_col_;
-        s.cursor_row = saved_row_;
+        restore_cursor();
         return;
       case 'D':
         line_feed();
@@ -299,13 +307,10 @@ void ConsoleDecoder::dispatch_sequence(const std::string& q) {
       s.cursor_row = clamp(param(p, 0, 1), 1, kTextRows);
       return;
     case 's':
-      saved_col_ = s.cursor_col;
-      saved_row_ = s.cursor_row;
-      keep_wrap();
+      save_cursor();
       return;
     case 'u':
-      s.cursor_col = saved_col_;
-      s.cursor_row = saved_row_;
+      restore_cursor();
       return;
     case 'J':
       switch (param(p, 0, 0)) {

@@ -322,6 +322,30 @@ void walk_line_on_screen(const Dots& dots, int x1, int y1, int x2, int y2, int d
   }
 }
 
+// The walk of a line dot by dot along its major axis: from (a1, b1) to
+// (a2, b2) in major and minor coordinates, da = |a2 - a1| >= db =
+// |b2 - b1|, s the minor step of a walk from the first end. It runs from
+// the lower major end, and hands each dot to plot(a, b).
+template <typename Plot>
+void walk_major(int a1, int b1, int a2, int b2, int da, int db, int s, const Plot& plot) {
+  int a = a1, b = b1, end = a2;
+  if (a1 > a2) {
+    a = a2;
+    b = b2;
+    end = a1;
+    s = (b1 > b2) ? 1 : -1;
+  }
+  int e = da / 2;
+  for (; a <= end; ++a) {
+    plot(a, b);
+    e -= db;
+    if (e < 0) {
+      e += da;
+      b += s;
+    }
+  }
+}
+
 }  // namespace plot_detail
 
 // Straight lines. The drawing always runs in the increasing direction of the
@@ -341,39 +365,9 @@ void draw_line(const Dots& d, int x1, int y1, int x2, int y2) {
     if (on_screen(x1, y1) && on_screen(x2, y2)) return plot_detail::walk_line_on_screen(d, x1, y1, x2, y2, dx, dy);
   }
   if (dx > dy) {
-    int x = x1, y = y1, end = x2;
-    if (x1 > x2) {
-      x = x2;
-      y = y2;
-      end = x1;
-      s = (y1 > y2) ? 1 : -1;
-    }
-    int e = dx / 2;
-    for (; x <= end; ++x) {
-      d.dot(x, y);
-      e -= dy;
-      if (e < 0) {
-        e += dx;
-        y += s;
-      }
-    }
+    plot_detail::walk_major(x1, y1, x2, y2, dx, dy, s, [&d](int x, int y) { d.dot(x, y); });
   } else {
-    int x = x1, y = y1, end = y2;
-    if (y1 > y2) {
-      x = x2;
-      y = y2;
-      end = y1;
-      s = (x1 > x2) ? 1 : -1;
-    }
-    int e = dy / 2;
-    for (; y <= end; ++y) {
-      d.dot(x, y);
-      e -= dx;
-      if (e < 0) {
-        e += dy;
-        x += s;
-      }
-    }
+    plot_detail::walk_major(y1, x1, y2, x2, dy, dx, s, [&d](int y, int x) { d.dot(x, y); });
   }
 }
 

@@ -190,8 +190,13 @@ void tool_magnifier(Grid& grid) {
                   static_cast<int16_t>(px + kPanelSide - 2), static_cast<int16_t>(py + kPanelSide - 2));
 
   // Editing. The keys are sensed before the mouse is read, so the edits of
-  // the last pass are still made; (0, 0) lies in no cell.
-  int16_t lx = 0, ly = 0, rx = 0, ry = 0;
+  // the last pass are still made; (0, 0) lies in no cell. Each button keeps
+  // the place it last painted at (the left one white, the right one black);
+  // pressing one forgets the other's.
+  struct Place {
+    int16_t x = 0, y = 0;
+  };
+  Place left_last, right_last;
   for (;;) {
     const uint8_t group0 = key_state(0);
     const uint8_t group2 = key_state(2);
@@ -199,20 +204,14 @@ void tool_magnifier(Grid& grid) {
     int16_t x = 0, y = 0;
     bool left = false, right = false;
     mouse_read(&x, &y, &left, &right);
-    if (left) {
-      rx = ry = 0;
-      if (x != lx || y != ly) edit_dot(lx, ly, px, py, x0, y0, 15);
-      edit_dot(x, y, px, py, x0, y0, 15);
-      lx = x;
-      ly = y;
-    }
-    if (right) {
-      lx = ly = 0;
-      if (x != rx || y != ry) edit_dot(rx, ry, px, py, x0, y0, 0);
-      edit_dot(x, y, px, py, x0, y0, 0);
-      rx = x;
-      ry = y;
-    }
+    auto paint = [&](Place& last, Place& other, ColourIndex colour) {
+      other = Place{};
+      if (x != last.x || y != last.y) edit_dot(last.x, last.y, px, py, x0, y0, colour);
+      edit_dot(x, y, px, py, x0, y0, colour);
+      last = Place{x, y};
+    };
+    if (left) paint(left_last, right_last, 15);
+    if (right) paint(right_last, left_last, 0);
     if (closing_keys(group0, group2, group5)) break;
   }
 

@@ -131,19 +131,22 @@ const char kRender[] =
     "\n"
     "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
 
+struct Topic {
+  const char* name;
+  const char* text;
+};
+
+const Topic kTopics[] = {
+    {"load", kLoad}, {"save", kSave}, {"clear", kClear}, {"sprite", kSprite},
+    {"undo", kUndo}, {"history", kHistory}, {"draw", kDraw}, {"render", kRender},
+};
+
 }  // namespace
 
 bool print_help(const char* topic) {
-  const char* text = nullptr;
-  if (topic == nullptr) text = kOverview;
-  else if (std::strcmp(topic, "load") == 0) text = kLoad;
-  else if (std::strcmp(topic, "save") == 0) text = kSave;
-  else if (std::strcmp(topic, "clear") == 0) text = kClear;
-  else if (std::strcmp(topic, "sprite") == 0) text = kSprite;
-  else if (std::strcmp(topic, "undo") == 0) text = kUndo;
-  else if (std::strcmp(topic, "history") == 0) text = kHistory;
-  else if (std::strcmp(topic, "draw") == 0) text = kDraw;
-  else if (std::strcmp(topic, "render") == 0) text = kRender;
+  const char* text = topic == nullptr ? kOverview : nullptr;
+  for (const Topic& t : kTopics)
+    if (topic != nullptr && std::strcmp(topic, t.name) == 0) text = t.text;
   if (text == nullptr) return false;
   std::fputs(text, stdout);
   return true;

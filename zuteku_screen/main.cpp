@@ -6,6 +6,20 @@
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+};
+
+const Subcommand kSubcommands[] = {
+    {"load", command_load}, {"save", command_save},       {"clear", command_clear}, {"sprite", command_sprite},
+    {"undo", command_undo}, {"history", command_history}, {"draw", command_draw},   {"render", command_render},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) refuse("no command given (try zuteku-screen --help)");
   const char* name = argv[1];
@@ -20,14 +34,8 @@ int main(int argc, char** argv) {
   }
 
   int (*command)(int, char**) = nullptr;
-  if (std::strcmp(name, "load") == 0) command = command_load;
-  else if (std::strcmp(name, "save") == 0) command = command_save;
-  else if (std::strcmp(name, "clear") == 0) command = command_clear;
-  else if (std::strcmp(name, "sprite") == 0) command = command_sprite;
-  else if (std::strcmp(name, "undo") == 0) command = command_undo;
-  else if (std::strcmp(name, "history") == 0) command = command_history;
-  else if (std::strcmp(name, "draw") == 0) command = command_draw;
-  else if (std::strcmp(name, "render") == 0) command = command_render;
+  for (const Subcommand& c : kSubcommands)
+    if (std::strcmp(name, c.name) == 0) command = c.run;
   if (command == nullptr) refuse("unknown subcommand %s (try zuteku-screen --help)", name);
 
   if (wants_help(argc - 2, argv + 2)) {

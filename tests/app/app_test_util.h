@@ -17,6 +17,16 @@ inline void boot(const std::string& script = "") {
   start_up();
 }
 
+// The options of a run of the program in `dir` whose MS-DOS entries start
+// /bin/sh, driven by `script`.
+inline testing_support::RunOptions sh_in(const testing_support::TempDir& dir, const std::string& script) {
+  testing_support::RunOptions o;
+  o.cwd = dir.path();
+  o.env = {"SHELL=/bin/sh"};
+  o.script = script;
+  return o;
+}
+
 inline const pc98::Cell& cell(int col, int row) { return pc98::Machine::get().text().at(col, row); }
 
 // Text attribute of reverse video in one of the colours (1 blue, 2 red,

@@ -26,19 +26,8 @@ using testing_support::run_program;
 using testing_support::write_file;
 
 // Sets SHELL for the test's lifetime.
-struct ShellSetting {
-  explicit ShellSetting(const std::string& shell) {
-    const char* old = std::getenv("SHELL");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("SHELL", shell.c_str(), 1);
-  }
-  ~ShellSetting() {
-    if (had_) setenv("SHELL", old_.c_str(), 1);
-    else unsetenv("SHELL");
-  }
-  bool had_ = false;
-  std::string old_;
+struct ShellSetting : testing_support::EnvSetting {
+  explicit ShellSetting(const std::string& shell) : EnvSetting("SHELL", shell) {}
 };
 
 // A "shell" that notes that it ran and ends.
@@ -51,11 +40,7 @@ std::string marking_shell(const TempDir& dir) {
 
 TEST(DosShell, TypedLinesAreTheShellsInputUntilItExits) {
   TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path();
-  o.env = {"SHELL=/bin/sh"};
-  o.script = "key 8\ntype echo hi > out.txt\ntype exit\nkey q\n";
-  const RunResult r = run_program(o);
+  const RunResult r = run_program(app_test::sh_in(dir, "key 8\ntype echo hi > out.txt\ntype exit\nkey q\n"));
   EXPECT_EQ(r.status, 0);  // the menu came back and took q
   EXPECT_EQ(read_file(dir.file("out.txt")), "hi\n");
 }
@@ -64,11 +49,7 @@ TEST(DosShell, TypedLinesAreTheShellsInputUntilItExits) {
 // menu waits for a key.
 TEST(DosShell, EndOfTheScriptEndsTheShell) {
   TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path();
-  o.env = {"SHELL=/bin/sh"};
-  o.script = "key 8\ntype echo x > f.txt\n";
-  const RunResult r = run_program(o);
+  const RunResult r = run_program(app_test::sh_in(dir, "key 8\ntype echo x > f.txt\n"));
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(read_file(dir.file("f.txt")), "x\n");
   EXPECT_NE(r.text.find("【メニュー】"), std::string::npos);

@@ -8,18 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "pc98/screen_file/vram.h"
 #include "tests/sprite/sprite_test_util.h"
+#include "app_test_util.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 using namespace testing_support;
-
 
 // Whether the process has ended (gone, or a zombie nobody reaped yet).
 bool process_ended(pid_t pid) {
@@ -69,10 +67,7 @@ TEST(SignalEnd, ASignalDuringTheShellEndsTheRunAndTheShell) {
   // The shell runs a command that waits; the signal ends the run, and the
   // shell's terminal closing with it ends the command.
   TempDir dir;
-  RunOptions o;
-  o.script = "key 8\ntype echo $$ >shell.pid; exec sleep 30\n";
-  o.cwd = dir.path();
-  o.env = {"SHELL=/bin/sh"};
+  RunOptions o = app_test::sh_in(dir, "key 8\ntype echo $$ >shell.pid; exec sleep 30\n");
   pid_t shell = -1;
   o.while_running = [&](int pid, const std::string&) {
     wait_until([&] {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/support/harness.h"
+#include "app_test_util.h"
 
 namespace {
 
@@ -39,11 +39,8 @@ TEST(TypeAhead, DoesNotAnswerTheClearAllQuestion) {
 // command does not run in it.
 TEST(TypeAhead, DoesNotBecomeAShellCommand) {
   TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path();
-  o.env = {"SHELL=/bin/sh"};
-  o.script = "key 1\nmouse 0 0\nkeys 8touch typed\nkey ENTER\nmouse 0 0 right\nmouse 0 0\ntype touch asked\ntype exit\nkey q\n";
-  const RunResult r = run_program(o);
+  const RunResult r = run_program(
+      app_test::sh_in(dir, "key 1\nmouse 0 0\nkeys 8touch typed\nkey ENTER\nmouse 0 0 right\nmouse 0 0\ntype touch asked\ntype exit\nkey q\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   struct stat st;
   EXPECT_NE(stat(dir.file("typed").c_str(), &st), 0) << "the typed-ahead line ran in the shell";

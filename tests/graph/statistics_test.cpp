@@ -108,7 +108,7 @@ TEST_F(HardEnds, LineDrawerOfAMissingFile) {
   EXPECT_EXIT(
       {
         to_file();
-        plot_series3("gone.txt", 100, 400, 50, 300, 10, 10);
+        plot_series(3, "gone.txt", 100, 400, 50, 300, 10, 10);
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(printed(), "Can't open\n");

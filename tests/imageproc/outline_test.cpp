@@ -48,6 +48,9 @@ std::string differences(const Planes& got, const Planes& want) {
 
 #define EXPECT_PLANES(got, want) EXPECT_TRUE((got) == (want)) << differences((got), (want))
 
+// The filter of one scan direction over the whole screen.
+void outline(bool vertical) { vertical ? outline_vertical() : outline_horizontal(); }
+
 class Outline : public ::testing::Test {
  protected:
   void SetUp() override { testing_support::boot_in_process(); }
@@ -111,11 +114,7 @@ TEST_F(Outline, ShortLinesAlongEachScanDirection) {
       const Planes want = planes_now();
       clear_planes();
       put_line(vertical, c, c.before);
-      if (vertical) {
-        outline_vertical();
-      } else {
-        outline_horizontal();
-      }
+      outline(vertical);
       EXPECT_PLANES(planes_now(), want);
     }
   }
@@ -149,11 +148,7 @@ TEST_F(Outline, AFilledRectangleKeepsTheSidesAcrossTheScan) {
     for (int16_t y = 50; y <= 149; ++y) {
       for (int16_t x = 100; x <= 199; ++x) set_pixel(x, y, 15);
     }
-    if (vertical) {
-      outline_vertical();
-    } else {
-      outline_horizontal();
-    }
+    outline(vertical);
     EXPECT_PLANES(planes_now(), want);
   }
 }
@@ -206,11 +201,7 @@ TEST_F(Outline, RandomPicturesComeOutAsTheDotByDotWalkLeavesThem) {
       const Planes want = planes_now();
       ASSERT_NE(want, pictures[i]);
       put_planes(pictures[i]);
-      if (vertical) {
-        outline_vertical();
-      } else {
-        outline_horizontal();
-      }
+      outline(vertical);
       EXPECT_PLANES(planes_now(), want);
     }
   }
@@ -223,13 +214,12 @@ TEST_F(Outline, ASecondPassChangesNothing) {
   for (const bool vertical : {true, false}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
     put_planes(random_runs(5, vertical));
-    auto filter = vertical ? outline_vertical : outline_horizontal;
-    filter();
+    outline(vertical);
     const Planes once = planes_now();
     int set = 0;
     for (int i = 0; i < pc98::kPlaneBytes; ++i) set += __builtin_popcount(once[i]);
     ASSERT_GT(set, 1000);
-    filter();
+    outline(vertical);
     EXPECT_PLANES(planes_now(), once);
   }
 }

@@ -11,6 +11,7 @@
 #include "pc98/shell_terminal.h"
 #include "pc98/terminal_out.h"
 #include "pc98/text_screen.h"
+#include "tests/pc98/pc98_test_util.h"
 
 using namespace pc98;
 
@@ -31,15 +32,7 @@ std::string terminal(const std::string& bytes) {
 // Row 1 of the shell's terminal after the bytes, given all at once or one
 // at a time.
 std::string shell_row(const std::string& bytes, bool bytewise) {
-  ShellTerminal t;
-  if (bytewise) {
-    for (char b : bytes) t.feed(&b, 1);
-  } else {
-    t.feed(bytes);
-  }
-  TextScreen screen;
-  t.show(screen);
-  return screen.row_utf8(1);
+  return pc98_test::shell_terminal_shows(bytes, bytewise).row_utf8(1);
 }
 
 struct Case {

@@ -11,6 +11,7 @@
 #include "pc98/script.h"
 #include "screen/bios.h"
 #include "screen/mouse.h"
+#include "tests/pc98/pc98_test_util.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -297,9 +298,7 @@ TEST(ScriptTimeline, HoldTakesEffectWhenTheWalkPassesIt) {
 
 TEST(ScriptTimeline, LineReadPassesMouseAndKeyItemsInOrder) {
   boot_in_process("mouse 4 4\ntype name.tex\nkey z\n");
-  char buf[32];
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "name.tex\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "name.tex\n");
   EXPECT_EQ(pc98::Machine::get().mouse().x, 4);
   EXPECT_EQ(getch(), 'z');
 }
@@ -307,9 +306,7 @@ TEST(ScriptTimeline, LineReadPassesMouseAndKeyItemsInOrder) {
 TEST(ScriptTimeline, TypedLinePassedByAKeyReadWaitsForTheLineRead) {
   boot_in_process("type later\nkey k\n");
   EXPECT_EQ(getch(), 'k');
-  char buf[32];
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "later\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "later\n");
 }
 
 TEST(ScriptTimeline, KeysPassedAfterATypedLineWaitBehindIt) {
@@ -318,11 +315,8 @@ TEST(ScriptTimeline, KeysPassedAfterATypedLineWaitBehindIt) {
   boot_in_process("mouse 1 1\ntype first\nkeys xy\nkey ENTER\nmouse 2 2\n");
   poll();
   poll();
-  char buf[32];
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "first\n");
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "xy\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "first\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "xy\n");
 }
 
 TEST(ScriptTimeline, UsedUpOnEveryKindOfInput) {

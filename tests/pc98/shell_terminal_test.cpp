@@ -9,22 +9,13 @@
 #include "pc98/shell_terminal.h"
 #include "pc98/sjis.h"
 #include "pc98/text_screen.h"
+#include "tests/pc98/pc98_test_util.h"
 
 using namespace pc98;
 
 namespace {
 
-TextScreen shown(const std::string& bytes, bool bytewise = false) {
-  ShellTerminal t;
-  if (bytewise) {
-    for (char b : bytes) t.feed(&b, 1);
-  } else {
-    t.feed(bytes);
-  }
-  TextScreen s;
-  t.show(s);
-  return s;
-}
+using pc98_test::shell_terminal_shows;
 
 std::vector<std::string> rows(const TextScreen& s, int from, int to) {
   std::vector<std::string> out;
@@ -51,7 +42,7 @@ TEST(ShellTerminal, LineDrawingBecomesTheHalfWidthRuledPieces) {
   for (const std::string in : {"\033(0lqqk\r\nx  x\r\nmqqj\033(B.", "\033)0\x0elqqk\r\nx  x\r\nmqqj\x0f.",
                                "┌──┐\r\n│  │\r\n└──┘."}) {
     SCOPED_TRACE(in);
-    const TextScreen s = shown(in);
+    const TextScreen s = shell_terminal_shows(in);
     EXPECT_EQ(rows(s, 1, 3), (std::vector<std::string>{"┌──┐", "│  │", "└──┘."}));
     EXPECT_EQ(s.at(1, 1).kind, CellKind::Single);
     EXPECT_EQ(s.at(1, 1).code, 0x864F);  // piece 12, ┌
@@ -64,7 +55,7 @@ TEST(ShellTerminal, LineDrawingBecomesTheHalfWidthRuledPieces) {
   }
   // The rest of the set: tees and the cross as pieces, the others as the
   // nearest Shift-JIS character, one column each.
-  const TextScreen s = shown("\033(0tuvwn`fgyz{|}~o\033(B");
+  const TextScreen s = shell_terminal_shows("\033(0tuvwn`fgyz{|}~o\033(B");
   EXPECT_EQ(s.row_utf8(1), "├┤┴┬┼◆°±≦≧π≠￡・─");
   for (int col = 1; col <= 15; ++col) EXPECT_EQ(s.at(col, 1).kind, CellKind::Single) << col;
   EXPECT_EQ(s.cursor_col, 16);
@@ -88,7 +79,7 @@ TEST(ShellTerminal, ScrollRegionsAndReverseIndex) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const TextScreen s = shown(numbered_rows() + c.in);
+    const TextScreen s = shell_terminal_shows(numbered_rows() + c.in);
     std::vector<std::string> want = numbers(c.rows_1_to_12);
     if (std::string(c.what).find("elsewhere") != std::string::npos) want[0] = "X";
     EXPECT_EQ(rows(s, 1, 12), want);
@@ -96,7 +87,7 @@ TEST(ShellTerminal, ScrollRegionsAndReverseIndex) {
 }
 
 TEST(ShellTerminal, AttributesAsTheConsoleGivesThem) {
-  const TextScreen s = shown(
+  const TextScreen s = shell_terminal_shows(
       "\033[7mR\033[0;31mC\033[42mG\033[0;4;5mU\033[0;1;34mB\033[m.\033[38;5;196mX\033[38;2;0;255;255mY\033[0;30mK"
       "\033[m\r\n\033[44m\033[K\033[m");
   const struct {
@@ -126,7 +117,7 @@ TEST(ShellTerminal, AttributesAsTheConsoleGivesThem) {
 TEST(ShellTerminal, JapaneseAndOtherCharactersBecomeShiftJisCells) {
   for (bool bytewise : {false, true}) {
     SCOPED_TRACE(bytewise ? "one byte at a time" : "at once");
-    const TextScreen s = shown("あｶα😀 b", bytewise);
+    const TextScreen s = shell_terminal_shows("あｶα😀 b", bytewise);
     EXPECT_EQ(s.at(1, 1).kind, CellKind::WideLeft);
     EXPECT_EQ(s.at(1, 1).code, 0x82A0);
     EXPECT_EQ(s.at(2, 1).kind, CellKind::WideRight);
@@ -144,15 +135,15 @@ TEST(ShellTerminal, JapaneseAndOtherCharactersBecomeShiftJisCells) {
 }
 
 TEST(ShellTerminal, CursorPlaceAndVisibilityFollow) {
-  TextScreen s = shown("\033[5;10H");
+  TextScreen s = shell_terminal_shows("\033[5;10H");
   EXPECT_EQ(s.cursor_row, 5);
   EXPECT_EQ(s.cursor_col, 10);
   EXPECT_TRUE(s.cursor_visible);
-  s = shown("\033[?25l\033[25;80Hx");
+  s = shell_terminal_shows("\033[?25l\033[25;80Hx");
   EXPECT_FALSE(s.cursor_visible);
   EXPECT_EQ(s.cursor_row, 25);
   EXPECT_EQ(s.cursor_col, 80);
-  EXPECT_TRUE(shown("\033[?25l\033[?25h").cursor_visible);
+  EXPECT_TRUE(shell_terminal_shows("\033[?25l\033[?25h").cursor_visible);
 }
 
 TEST(ShellTerminal, KeysAndAnswersForTheShell) {

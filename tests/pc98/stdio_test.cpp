@@ -10,6 +10,7 @@
 #include "pc98/conio.h"
 #include "pc98/machine.h"
 #include "screen/mouse.h"
+#include "tests/pc98/pc98_test_util.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -58,11 +59,8 @@ TEST(Stdio, DoublesAreReadWithPercentLf) {
 
 TEST(Stdio, EmptyTypedLineIsAnEmptyLine) {
   boot_in_process("type\ntype x\n");
-  char buf[16];
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "\n");
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "x\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "x\n");
 }
 
 struct EditCase {
@@ -76,9 +74,7 @@ class LineEditing : public ::testing::TestWithParam<EditCase> {};
 TEST_P(LineEditing, KeysAreEchoedAndBsDeletes) {
   const EditCase& c = GetParam();
   boot_in_process(c.script);
-  char buf[64];
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_EQ(std::string(buf), c.line);
+  EXPECT_EQ(pc98_test::stdin_line(), c.line);
   EXPECT_EQ(text_row(1), c.row);
   // Enter moved the cursor to the start of the next row.
   EXPECT_EQ(pc98::Machine::get().text().cursor_row, 2);
@@ -100,9 +96,7 @@ TEST(Stdio, KeysTypedBeforeAWholeLineComeFirst) {
   // Keys already in the buffer begin the line; the typed line ends it.
   boot_in_process("keys ab\ntype cd\n");
   EXPECT_EQ(getch(), 'a');
-  char buf[16];
-  ASSERT_NE(std::fgets(buf, sizeof buf, stdin), nullptr);
-  EXPECT_STREQ(buf, "bcd\n");
+  EXPECT_EQ(pc98_test::stdin_line(), "bcd\n");
 }
 
 TEST(Stdio, EchoFollowsThePrompt) {

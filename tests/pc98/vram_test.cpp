@@ -11,9 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,21 +20,12 @@
 #include "tests/support/harness.h"
 
 using namespace pc98;
+using testing_support::EnvSetting;
 using testing_support::TempDir;
+using testing_support::read_file;
+using testing_support::write_file;
 
 namespace {
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 bool all_zero(const uint8_t* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
@@ -45,30 +33,6 @@ bool all_zero(const uint8_t* p, size_t n) {
   }
   return true;
 }
-
-// Sets an environment variable for the life of the object.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvSetting() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(ScreenFile, MissingFileIsCreatedBlackWithItsRegisters) {
   TempDir dir;
@@ -82,7 +46,7 @@ TEST(ScreenFile, MissingFileIsCreatedBlackWithItsRegisters) {
   EXPECT_EQ(std::string(s.registers().magic, 8), "PC98GVR1");
   EXPECT_TRUE(all_zero(&s.registers().palette[0][0], sizeof s.registers().palette));
 
-  const std::string bytes = file_bytes(path);
+  const std::string bytes = read_file(path);
   ASSERT_EQ(bytes.size(), static_cast<size_t>(kScreenFileBytes));
   EXPECT_EQ(bytes.substr(kPlanesBytes, 8), "PC98GVR1");
   EXPECT_EQ(bytes.find_first_not_of('\0'), static_cast<size_t>(kPlanesBytes));
@@ -98,7 +62,7 @@ TEST(ScreenFile, ExistingPictureIsKeptAndWritesReachTheFile) {
   std::string bytes(kScreenFileBytes, '\0');
   bytes[0] = '\x80';
   bytes[kPlaneBytes * 3 + 31999] = '\x01';
-  put_file(path, bytes);
+  write_file(path, bytes);
   {
     ScreenFile s;
     std::string error;
@@ -110,7 +74,7 @@ TEST(ScreenFile, ExistingPictureIsKeptAndWritesReachTheFile) {
     apply_port_write(s.registers(), 0xAC, 12);
     s.sync();
   }
-  const std::string after = file_bytes(path);
+  const std::string after = read_file(path);
   EXPECT_EQ(static_cast<uint8_t>(after[100]), 0x5A);
   EXPECT_EQ(static_cast<uint8_t>(after[0]), 0x80);
   VideoRegisters regs;
@@ -128,7 +92,7 @@ TEST(ScreenFile, RefusedFilesAreLeftUntouchedAndTheScreenIsBlackInMemory) {
   for (const Case& c : cases) {
     const std::string path = dir.file(c.name);
     std::string bytes(c.size, '\x33');
-    put_file(path, bytes);
+    write_file(path, bytes);
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
 
@@ -142,7 +106,7 @@ TEST(ScreenFile, RefusedFilesAreLeftUntouchedAndTheScreenIsBlackInMemory) {
     // Drawing on the fallback screen does not reach the file either.
     std::memset(s.planes(), 0xFF, kPlanesBytes);
     s.sync();
-    EXPECT_EQ(file_bytes(path), bytes) << c.name;
+    EXPECT_EQ(read_file(path), bytes) << c.name;
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_size, before.st_size);
@@ -154,7 +118,7 @@ TEST(ScreenFile, RefusedFilesAreLeftUntouchedAndTheScreenIsBlackInMemory) {
 TEST(ScreenFile, WhatIsNoFileOrCannotBeMadeIsRefusedWithItsName) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("adir"));
-  put_file(dir.file("plain"), "x");
+  write_file(dir.file("plain"), "x");
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
   const std::string cases[] = {
       dir.file("adir"),              // a directory
@@ -173,7 +137,7 @@ TEST(ScreenFile, WhatIsNoFileOrCannotBeMadeIsRefusedWithItsName) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
-  EXPECT_EQ(file_bytes(dir.file("plain")), "x");
+  EXPECT_EQ(read_file(dir.file("plain")), "x");
 }
 
 // A small file system, full before a screen file fits: a tmpfs of 64 KB

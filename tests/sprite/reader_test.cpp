@@ -24,6 +24,17 @@ std::string click(int x, int y) {
 
 const std::string kBackOut = "key q\nkey q\n";  // restore menu, main menu
 
+// Answers the file-name prompt with `answer` and places the picture with a
+// click at (7, 9): the file read is a one-dot picture, so that dot alone is
+// drawn.
+void reads_the_one_dot_file(const TempDir& dir, const std::string& answer) {
+  const RunResult r = run_in(dir, read_file_named(answer) + click(7, 9) + kBackOut, ScreenImage());
+  EXPECT_EQ(r.status, 0) << r.text;
+  ScreenImage expected;
+  expected.set(7, 9, 15);
+  EXPECT_TRUE(r.screen.same_picture(expected));
+}
+
 // A region written as it is, erased, and read back at its top left corner:
 // the blue plane is as before (set dots come back in colour 15).
 TEST(Reader, RoundTripRestoresTheBluePlane) {
@@ -143,11 +154,7 @@ TEST(Reader, NamesMayBeLongPaths) {
   write_file(dir.file(long_name), ":B|\r\n");
   for (const std::string& name : {std::string("cmpdir/sub/hi.tex"), long_name, dir.file("cmpdir/sub/hi.tex")}) {
     SCOPED_TRACE(name);
-    RunResult r = run_in(dir, read_file_named(name) + click(7, 9) + kBackOut, ScreenImage());
-    EXPECT_EQ(r.status, 0) << r.text;
-    ScreenImage expected;
-    expected.set(7, 9, 15);
-    EXPECT_TRUE(r.screen.same_picture(expected));
+    reads_the_one_dot_file(dir, name);
   }
 }
 
@@ -156,11 +163,7 @@ TEST(Reader, NamesMayBeLongPaths) {
 TEST(Reader, FirstWordOfALongTypedLine) {
   TempDir dir;
   write_file(dir.file("s.tex"), ":B|\r\n");
-  RunResult r = run_in(dir, read_file_named("s.tex " + std::string(700, 'x')) + click(7, 9) + kBackOut, ScreenImage());
-  EXPECT_EQ(r.status, 0) << r.text;
-  ScreenImage expected;
-  expected.set(7, 9, 15);
-  EXPECT_TRUE(r.screen.same_picture(expected));
+  reads_the_one_dot_file(dir, "s.tex " + std::string(700, 'x'));
 }
 
 // Pictures too large for the screen are refused with a message and nothing

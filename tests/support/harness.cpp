@@ -341,15 +341,6 @@ bool ScreenImage::journal_has_held(uint8_t kind) const {
   return false;
 }
 
-bool wait_until(const std::function<bool()>& ok) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!ok()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 std::vector<std::string> files_in(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {

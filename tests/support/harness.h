@@ -2,10 +2,14 @@
 // its own or in this one, and reading what it left behind.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc98/font_rom.h"
@@ -21,6 +25,34 @@ class TempDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
  private:
   std::string path_;
+};
+
+// Sets an environment variable (or, given nullptr, unsets it) for the life
+// of the object; the old setting comes back at its end.
+class EnvSetting {
+ public:
+  EnvSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  EnvSetting(const char* name, const std::string& value) : EnvSetting(name, value.c_str()) {}
+  ~EnvSetting() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  EnvSetting(const EnvSetting&) = delete;
+  EnvSetting& operator=(const EnvSetting&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
 };
 
 // A screen file's picture in memory: the four planes and the registers,
@@ -104,11 +136,21 @@ const pc98::FontRom& loaded_font_rom();
 // The full path of a program on PATH, or "" when there is none.
 std::string find_program(const std::string& name);
 
+// Waits until ok() holds, looking again every `step`: false when it still
+// does not after `within`.
+template <typename Ok>
+bool wait_until(Ok ok, std::chrono::milliseconds within = std::chrono::seconds(20),
+                std::chrono::milliseconds step = std::chrono::milliseconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (!ok()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(step);
+  }
+  return true;
+}
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
-// Waits until ok() holds, looking every 5 ms, at most 20 s; false when it
-// never did.
-bool wait_until(const std::function<bool()>& ok);
 // The names in a directory, sorted, without . and ..
 std::vector<std::string> files_in(const std::string& dir);
 

@@ -112,20 +112,10 @@ inline void write_sprite_data(const std::string& dir, const std::string& name, c
       screen.set(x0 + x, y0 + y, p.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == 'B' ? base | 1 : base);
     }
   }
-  RunOptions o;
-  o.binary = ZUTEKU_SCREEN_BINARY;
-  o.headless = false;
-  o.screen = &screen;
-  o.cwd = dir;
-  o.args = {"sprite",
-            std::to_string(x0),
-            std::to_string(y0),
-            std::to_string(x0 + p.width() - 1),
-            std::to_string(y0 + p.height() - 1),
-            name,
-            "--transform",
-            transform};
-  RunResult r = testing_support::run_program(o);
+  const RunResult r = testing_support::run_zuteku_screen(
+      {"sprite", std::to_string(x0), std::to_string(y0), std::to_string(x0 + p.width() - 1),
+       std::to_string(y0 + p.height() - 1), name, "--transform", transform},
+      screen, dir);
   ASSERT_EQ(r.status, 0) << r.err;
 }
 

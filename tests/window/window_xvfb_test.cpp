@@ -89,6 +89,15 @@ bool wait_exit(pid_t pid, int& status, std::chrono::milliseconds timeout) {
   }
 }
 
+// How long the tests wait for a file, or the screen file, to change, and
+// how often they look again.
+constexpr std::chrono::milliseconds kWithin{10000}, kPoll{20};
+
+// Whether the file is there, or comes to be within `within`.
+bool exists_soon(const std::string& path, std::chrono::milliseconds within = kWithin) {
+  return testing_support::wait_until([&] { return access(path.c_str(), F_OK) == 0; }, within, kPoll);
+}
+
 // Runs a tool to its end and returns what it printed.
 std::string run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env, int& status) {
   TempDir dir;
@@ -270,22 +279,14 @@ class WindowUnderXvfb : public ::testing::Test {
   // drawing menu; the window's id.
   std::string start_with_grid() {
     testing_support::ScreenImage().save(dir_.file("screen.pc98"));
-    start_program();
-    const std::string window = wait_window();
-    EXPECT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
+    const std::string window = start_at_main_menu();
+    EXPECT_FALSE(window.empty()) << "no main menu";
     if (window.empty()) return "";
-    bool seen = false;
-    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-             seen);
-    EXPECT_TRUE(seen) << "no main menu";
     xdotool({"key", "--window", window, "3"});
-    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ...自由曲線描画"), kBlack, 0xFF00FF); },
-             seen);
-    EXPECT_TRUE(seen) << "no drawing menu";
+    EXPECT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
     xdotool({"key", "--window", window, "8"});
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (lit_dots() == 0 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GT(lit_dots(), 0) << "the grid did not go on";
+    EXPECT_TRUE(testing_support::wait_until([&] { return lit_dots() > 0; }, kWithin, kPoll))
+        << "the grid did not go on";
     return window;
   }
 
@@ -331,22 +332,18 @@ class WindowUnderXvfb : public ::testing::Test {
   }
 
   // Screenshots until the window shows what `ok` looks for (at most 20 s, for
-  // a machine under load); returns the last one.
-  Shot wait_for(const std::string& window, const std::function<bool(const Shot&)>& ok, bool& seen) {
+  // a machine under load); false, with the last one kept, when it does not.
+  bool wait_for(const std::string& window, const std::function<bool(const Shot&)>& ok) {
     const auto end = Clock::now() + std::chrono::seconds(20);
     Shot s;
     for (;;) {
       s = shot(window);
-      if (ok(s)) {
-        seen = true;
-        return s;
-      }
+      if (ok(s)) return true;
       if (Clock::now() > end) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    seen = false;
     shot_on_failure(s);
-    return s;
+    return false;
   }
 
   void shot_on_failure(const Shot& s) {
@@ -362,20 +359,40 @@ class WindowUnderXvfb : public ::testing::Test {
   // Whether the window comes to show (within 20 s) the menu whose first
   // item reads `item` (UTF-8), in the menu's colour `paper`.
   bool menu_shows(const std::string& window, const std::string& item, uint32_t paper) {
-    bool seen = false;
     const std::string sjis_item = testing_support::sjis(item);
-    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, sjis_item, 0x000000, paper); }, seen);
-    return seen;
+    return wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, sjis_item, 0x000000, paper); });
   }
 
   // Starts the program and waits for its window to show the main menu:
   // the window, or "" when either does not come.
-  std::string start_at_main_menu() {
-    start_program();
+  std::string start_at_main_menu(const std::vector<std::string>& extra_env = {}) {
+    start_program(extra_env);
     const std::string window = wait_window();
     EXPECT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
     if (window.empty() || !menu_shows(window, "1  ...", 0x00FF00)) return "";
     return window;
+  }
+
+  // Starts the program with the shell script `text` (saved as `name`) for
+  // the MS-DOS entry and takes that entry from the main menu: the window,
+  // or "" when it or the menu does not come.
+  std::string start_shell(const std::string& name, const std::string& text) {
+    const std::string shell = dir_.file(name);
+    testing_support::write_file(shell, text);
+    chmod(shell.c_str(), 0755);
+    const std::string window = start_at_main_menu({"SHELL=" + shell});
+    if (!window.empty()) xdotool({"key", "--window", window, "8"});
+    return window;
+  }
+
+  // Closes the window by its close button and waits for the program to
+  // end; its status.
+  void close_and_wait(const std::string& window, int& status) {
+    std::string error;
+    ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
+    status = -1;
+    ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
+    app_ = -1;
   }
 
   Xvfb server_;
@@ -391,49 +408,38 @@ TEST_F(WindowUnderXvfb, ShowsTheMenuSeesShortClicksAndEndsWhenClosed) {
 
   // The main menu at (1, 1) in reverse green: its first item from column 3
   // of row 2.
-  bool seen = false;
   const std::string item = testing_support::sjis("1  ...図==>データ 作成");
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, item, kBlack, kGreen); }, seen);
-  ASSERT_TRUE(seen) << "the main menu is not in the window";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, item, kBlack, kGreen); }))
+      << "the main menu is not in the window";
 
   // Key 1: the figure-to-data tool, whose first-point phase shows the
   // pointer's dot at column 60 of row 1.
   xdotool({"mousemove", "--window", window, "200", "150"});
   xdotool({"key", "--window", window, "1"});
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "the tool does not show the pointer position";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-", kWhite, kBlack); }))
+      << "the tool does not show the pointer position";
 
   // One xdotool click (press and release at once) fixes the first corner;
   // the rubber band then follows the pointer, drawn and removed by XOR
   // between polls and still shown by the window.
   xdotool({"click", "1"});
   xdotool({"mousemove", "--window", window, "300", "250"});
-  wait_for(window,
-           [&](const Shot& s) {
-             return text_shows(s, 60, 1, "(200,150)-(300,250)", kWhite, kBlack) && s.at(250, 150) == kYellow &&
-                    s.at(200, 200) == kYellow && s.at(300, 200) == kYellow && s.at(250, 200) == kBlack;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the click was not seen or the band is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return text_shows(s, 60, 1, "(200,150)-(300,250)", kWhite, kBlack) && s.at(250, 150) == kYellow &&
+           s.at(200, 200) == kYellow && s.at(300, 200) == kYellow && s.at(250, 200) == kBlack;
+  })) << "the click was not seen or the band is not shown";
 
   // A right click cancels the band: gone from the window, back to the first
   // point.
   xdotool({"click", "3"});
-  wait_for(window,
-           [&](const Shot& s) {
-             return text_shows(s, 60, 1, "(300,250)-", kWhite, kBlack) && s.at(250, 150) == kBlack &&
-                    s.at(200, 200) == kBlack;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the right click was not seen";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return text_shows(s, 60, 1, "(300,250)-", kWhite, kBlack) && s.at(250, 150) == kBlack && s.at(200, 200) == kBlack;
+  })) << "the right click was not seen";
 
   // Closing the window ends the program at once, normally; what the text
   // screen showed is written to the terminal.
-  std::string error;
-  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
   int status = -1;
-  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
-  app_ = -1;
+  ASSERT_NO_FATAL_FAILURE(close_and_wait(window, status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_.file("err.txt"));
   const std::string out = read_file(dir_.file("out.txt"));
@@ -444,32 +450,17 @@ TEST_F(WindowUnderXvfb, ShowsTheMenuSeesShortClicksAndEndsWhenClosed) {
 // Closing the window while the MS-DOS entry's shell runs ends the shell too,
 // one that ignores the hang-up included: it is killed two seconds on.
 TEST_F(WindowUnderXvfb, ClosingTheWindowEndsTheShell) {
-  const std::string shell = dir_.file("stubborn.sh");
   const std::string pid_file = dir_.file("shell.pid");
-  testing_support::write_file(shell, "#!/bin/sh\ntrap '' HUP INT TERM\necho $$ > '" + pid_file +
-                                         "'.new\nmv '" + pid_file + "'.new '" + pid_file +
-                                         "'\nwhile :; do sleep 0.1; done\n");
-  chmod(shell.c_str(), 0755);
-  start_program({"SHELL=" + shell});
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
-  bool seen = false;
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-           seen);
-  ASSERT_TRUE(seen);
-  xdotool({"key", "--window", window, "8"});
+  const std::string window =
+      start_shell("stubborn.sh", "#!/bin/sh\ntrap '' HUP INT TERM\necho $$ > '" + pid_file + "'.new\nmv '" + pid_file +
+                                     "'.new '" + pid_file + "'\nwhile :; do sleep 0.1; done\n");
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
   std::string pid;
-  for (int i = 0; i < 500 && pid.empty(); ++i) {
-    pid = read_file(pid_file);
-    if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  testing_support::wait_until([&] { return !(pid = read_file(pid_file)).empty(); }, kWithin, kPoll);
   ASSERT_FALSE(pid.empty()) << "the shell did not start";
 
-  std::string error;
-  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
   int status = -1;
-  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
-  app_ = -1;
+  ASSERT_NO_FATAL_FAILURE(close_and_wait(window, status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // The program waited for its shell: nothing of it is left.
   const std::string stat = read_file("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
@@ -480,28 +471,16 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowEndsTheShell) {
 // them: the cursor keys as their sequences, CTRL with a letter as its
 // control character, the others as what they type.
 TEST_F(WindowUnderXvfb, KeysReachTheShellAsATerminalSendsThem) {
-  const std::string shell = dir_.file("keys.sh");
   const std::string keys = dir_.file("keys.txt");
   const std::string ready = dir_.file("ready");
-  testing_support::write_file(shell, "#!/bin/sh\nstty raw -echo\n: > '" + ready + "'\ndd bs=1 count=12 2>/dev/null | od -An -tx1 > '" +
-                                         keys + "'.new\nmv '" + keys + "'.new '" + keys + "'\n");
-  chmod(shell.c_str(), 0755);
-  start_program({"SHELL=" + shell});
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
-  bool seen = false;
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-           seen);
-  ASSERT_TRUE(seen);
-  xdotool({"key", "--window", window, "8"});
-  for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the shell did not start";
+  const std::string window = start_shell("keys.sh", "#!/bin/sh\nstty raw -echo\n: > '" + ready +
+                                                        "'\ndd bs=1 count=12 2>/dev/null | od -An -tx1 > '" + keys +
+                                                        "'.new\nmv '" + keys + "'.new '" + keys + "'\n");
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
+  ASSERT_TRUE(exists_soon(ready)) << "the shell did not start";
   xdotool({"key", "--window", window, "Up", "Left", "ctrl+c", "a", "Next"});
   std::string got;
-  for (int i = 0; i < 500 && got.empty(); ++i) {
-    got = read_file(keys);
-    if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  testing_support::wait_until([&] { return !(got = read_file(keys)).empty(); }, kWithin, kPoll);
   // ESC [ A, ESC [ D, ^C, a, ESC [ 6 ~ (ROLL UP, the next page)
   EXPECT_EQ(got, " 1b 5b 41 1b 5b 44 03 61 1b 5b 36 7e\n");
 }
@@ -509,36 +488,22 @@ TEST_F(WindowUnderXvfb, KeysReachTheShellAsATerminalSendsThem) {
 // A program that writes without pause still lets the keys through: CTRL+C
 // stops it.
 TEST_F(WindowUnderXvfb, CtrlCStopsAProgramThatWritesWithoutPause) {
-  const std::string shell = dir_.file("yes.sh");
   const std::string ready = dir_.file("ready");
   const std::string stopped = dir_.file("stopped");
-  testing_support::write_file(shell, "#!/bin/sh\ntrap 'echo stopped > \"" + stopped + "\"; exit 0' INT\n: > '" + ready +
-                                         "'\nyes\n");
-  chmod(shell.c_str(), 0755);
-  start_program({"SHELL=" + shell});
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
-  bool seen = false;
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-           seen);
-  ASSERT_TRUE(seen);
-  xdotool({"key", "--window", window, "8"});
-  for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the shell did not start";
+  const std::string window = start_shell(
+      "yes.sh", "#!/bin/sh\ntrap 'echo stopped > \"" + stopped + "\"; exit 0' INT\n: > '" + ready + "'\nyes\n");
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
+  ASSERT_TRUE(exists_soon(ready)) << "the shell did not start";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // yes writing all the while
   xdotool({"key", "--window", window, "ctrl+c"});
-  for (int i = 0; i < 250 && access(stopped.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(access(stopped.c_str(), F_OK), 0) << "CTRL+C did not reach the program";
+  EXPECT_TRUE(exists_soon(stopped, std::chrono::seconds(5))) << "CTRL+C did not reach the program";
   // The menu comes back.
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-           seen);
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(menu_shows(window, "1  ...", kGreen));
 }
 
 TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
   const std::string window = start_at_main_menu();
   ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
-  bool seen = false;
   const std::string main_item = testing_support::sjis("1  ...");
   auto main_menu = [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); };
 
@@ -546,24 +511,21 @@ TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
   // runs waits in the keyboard buffer; the right button ends the tool.
   xdotool({"mousemove", "--window", window, "320", "200"});
   xdotool({"key", "--window", window, "1"});
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(320,200)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "key 1 did not start the tool";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(320,200)-", kWhite, kBlack); }))
+      << "key 1 did not start the tool";
   xdotool({"key", "--window", window, "Escape"});
   xdotool({"click", "3"});
   // The main menu reads that ESC, senses it released, and only redraws:
   // key 3 then opens the drawing menu.
-  wait_for(window, main_menu, seen);
-  ASSERT_TRUE(seen) << "the right button did not end the tool";
+  ASSERT_TRUE(wait_for(window, main_menu)) << "the right button did not end the tool";
   xdotool({"key", "--window", window, "3"});
   const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
   auto draw_menu = [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); };
-  wait_for(window, draw_menu, seen);
-  ASSERT_TRUE(seen) << "a released ESC ended the main menu, or key 3 was not seen";
+  ASSERT_TRUE(wait_for(window, draw_menu)) << "a released ESC ended the main menu, or key 3 was not seen";
 
   // ESC held down ends the drawing menu ...
   xdotool({"keydown", "--window", window, "Escape"});
-  wait_for(window, main_menu, seen);
-  ASSERT_TRUE(seen) << "a held ESC did not end the drawing menu";
+  ASSERT_TRUE(wait_for(window, main_menu)) << "a held ESC did not end the drawing menu";
   // ... and a key without an entry, typed while ESC is still held, ends the
   // main menu and the program.
   xdotool({"key", "--window", window, "9"});
@@ -577,7 +539,6 @@ TEST_F(WindowUnderXvfb, KeysReachGetchAndTheKeyStateFollowsTheHeldKeys) {
 TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
   const std::string window = start_at_main_menu();
   ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
-  bool seen = false;
   const std::string main_item = testing_support::sjis("1  ...");
   auto main_menu = [&](const Shot& s) { return text_shows(s, 3, 2, main_item, kBlack, kGreen); };
 
@@ -587,21 +548,21 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
   xdotool({"click", "1"});
   xdotool({"click", "1"});
   xdotool({"key", "--window", window, "1"});
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "key 1 did not start the tool";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }))
+      << "key 1 did not start the tool";
   xdotool({"mousemove", "--window", window, "150", "120"});
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(150,120)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "the menu's clicks were replayed into the tool";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(150,120)-", kWhite, kBlack); }))
+      << "the menu's clicks were replayed into the tool";
   // The title is the status line: the tool and the pointer's dot.
   std::string title;
-  for (int i = 0; i < 50 && title != "ZUTEKU \u00b7 figure to data \u00b7 (150,120)\n"; ++i) {
-    title = xdotool({"getwindowname", window});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  testing_support::wait_until(
+      [&] {
+        return (title = xdotool({"getwindowname", window})) == "ZUTEKU \u00b7 figure to data \u00b7 (150,120)\n";
+      },
+      std::chrono::milliseconds(2500), std::chrono::milliseconds(50));
   EXPECT_EQ(title, "ZUTEKU \u00b7 figure to data \u00b7 (150,120)\n");
   xdotool({"click", "3"});
-  wait_for(window, main_menu, seen);
-  ASSERT_TRUE(seen);
+  ASSERT_TRUE(wait_for(window, main_menu));
 
   // ESC held for longer than the auto-repeat delay ends the drawing menu
   // only: the main menu stays. (Whether the server repeats a key held by
@@ -613,8 +574,7 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
   xdotool({"keyup", "--window", window, "Escape"});
   int status = -1;
   EXPECT_FALSE(wait_exit(app_, status, std::chrono::milliseconds(500))) << "a held ESC left the main menu too";
-  wait_for(window, main_menu, seen);
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(wait_for(window, main_menu));
 }
 
 // The drawing tools in the window with real pointer events: every piece of
@@ -623,7 +583,6 @@ TEST_F(WindowUnderXvfb, ClicksInAMenuReachNoToolAndAHeldEscIsOnePress) {
 TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
   const std::string window = start_at_main_menu();
   ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
-  bool seen = false;
   const std::string draw_item = testing_support::sjis("1  ...自由曲線描画");
   auto draw_menu = [&](const Shot& s) { return text_shows(s, 3, 2, draw_item, kBlack, 0xFF00FF); };
   auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
@@ -638,115 +597,91 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
   // Free-hand: a drag in two fast moves. Each move is one jump of the
   // pointer, and the tool joins the polls on either side by a line.
   xdotool({"key", "--window", window, "1"});
-  wait_for(window, [&](const Shot& s) { return !draw_menu(s); }, seen);
-  ASSERT_TRUE(seen) << "key 1 did not start the free-hand tool";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return !draw_menu(s); }))
+      << "key 1 did not start the free-hand tool";
   move(100, 100);
   xdotool({"mousedown", "1"});
   move(400, 300);
-  wait_for(window, [&](const Shot& s) { return s.at(250, 200) == kWhite; }, seen);
-  ASSERT_TRUE(seen) << "the first piece of the stroke is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return s.at(250, 200) == kWhite; }))
+      << "the first piece of the stroke is not shown";
   move(400, 100);
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 70, 1, "(400,100)", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "the stroke's coordinates are not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 70, 1, "(400,100)", kWhite, kBlack); }))
+      << "the stroke's coordinates are not shown";
   xdotool({"mouseup", "1"});
   move(600, 380);  // the pointer out of the way of the curve
-  wait_for(window,
-           [&](const Shot& s) {
-             for (int x = 100; x <= 400; ++x) {  // along (100,100)-(400,300): no gaps
-               const int y = 100 + (x - 100) * 2 / 3;
-               if (s.at(x, y) != kWhite && s.at(x, y + 1) != kWhite && s.at(x, y - 1) != kWhite) return false;
-             }
-             for (int y = 100; y <= 300; ++y)
-               if (s.at(400, y) != kWhite) return false;
-             return s.at(250, 150) == kBlack;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the curve has gaps or is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    for (int x = 100; x <= 400; ++x) {  // along (100,100)-(400,300): no gaps
+      const int y = 100 + (x - 100) * 2 / 3;
+      if (s.at(x, y) != kWhite && s.at(x, y + 1) != kWhite && s.at(x, y - 1) != kWhite) return false;
+    }
+    for (int y = 100; y <= 300; ++y)
+      if (s.at(400, y) != kWhite) return false;
+    return s.at(250, 150) == kBlack;
+  })) << "the curve has gaps or is not shown";
   xdotool({"click", "3"});
-  wait_for(window, draw_menu, seen);
-  ASSERT_TRUE(seen) << "the right button did not end the free-hand tool";
+  ASSERT_TRUE(wait_for(window, draw_menu)) << "the right button did not end the free-hand tool";
 
   // Straight line: the band follows the pointer, the second click draws.
   xdotool({"key", "--window", window, "2"});
   move(50, 350);
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "( 50,350)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "key 2 did not start the line tool";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "( 50,350)-", kWhite, kBlack); }))
+      << "key 2 did not start the line tool";
   xdotool({"click", "1"});
   move(250, 350);
-  wait_for(window,
-           [&](const Shot& s) {
-             return text_shows(s, 60, 1, "( 50,350)-(250,350)", kWhite, kBlack) && s.at(150, 350) == kYellow;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the line's rubber band is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return text_shows(s, 60, 1, "( 50,350)-(250,350)", kWhite, kBlack) && s.at(150, 350) == kYellow;
+  })) << "the line's rubber band is not shown";
   xdotool({"click", "1"});
   move(600, 380);
-  wait_for(window, [&](const Shot& s) { return white_run(s, 50, 250, 350) && s.at(150, 349) == kBlack; }, seen);
-  ASSERT_TRUE(seen) << "the finished line is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return white_run(s, 50, 250, 350) && s.at(150, 349) == kBlack; }))
+      << "the finished line is not shown";
   xdotool({"click", "3"});
-  wait_for(window, draw_menu, seen);
-  ASSERT_TRUE(seen);
+  ASSERT_TRUE(wait_for(window, draw_menu));
 
   // Filled box, then a box erase inside it: a white frame is left.
   xdotool({"key", "--window", window, "4"});
   move(450, 150);
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(450,150)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "key 4 did not start the filled box";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(450,150)-", kWhite, kBlack); }))
+      << "key 4 did not start the filled box";
   xdotool({"click", "1"});
   move(550, 250);
-  wait_for(window, [&](const Shot& s) { return s.at(500, 150) == kYellow; }, seen);
-  ASSERT_TRUE(seen) << "the box's rubber band is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return s.at(500, 150) == kYellow; }))
+      << "the box's rubber band is not shown";
   xdotool({"click", "1"});
   move(600, 380);
-  wait_for(window,
-           [&](const Shot& s) {
-             for (int y = 150; y <= 250; y += 10)
-               if (!white_run(s, 450, 550, y)) return false;
-             return s.at(449, 200) == kBlack && s.at(551, 200) == kBlack;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the filled box is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    for (int y = 150; y <= 250; y += 10)
+      if (!white_run(s, 450, 550, y)) return false;
+    return s.at(449, 200) == kBlack && s.at(551, 200) == kBlack;
+  })) << "the filled box is not shown";
   xdotool({"click", "3"});
-  wait_for(window, draw_menu, seen);
-  ASSERT_TRUE(seen);
+  ASSERT_TRUE(wait_for(window, draw_menu));
   xdotool({"key", "--window", window, "7"});
   move(460, 160);
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(460,160)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "key 7 did not start the box erase";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(460,160)-", kWhite, kBlack); }))
+      << "key 7 did not start the box erase";
   xdotool({"click", "1"});
   move(540, 240);
   xdotool({"click", "1"});
   move(600, 380);
-  wait_for(window,
-           [&](const Shot& s) {
-             return s.at(500, 200) == kBlack && s.at(460, 160) == kBlack && s.at(540, 240) == kBlack &&
-                    white_run(s, 450, 550, 155) && s.at(455, 200) == kWhite && s.at(545, 200) == kWhite;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the box erase is not shown";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return s.at(500, 200) == kBlack && s.at(460, 160) == kBlack && s.at(540, 240) == kBlack &&
+           white_run(s, 450, 550, 155) && s.at(455, 200) == kWhite && s.at(545, 200) == kWhite;
+  })) << "the box erase is not shown";
 }
 
-// The magnifier in the window: the real pointer leaves the panel but the
-// emulated one stays in it (the cursor is drawn at the panel's edge and a
-// click there edits the edge cell), and closing the window with the panel
-// open still takes the panel and the area frame off the picture.
 // A tool whose polls have gone quiet (the hand still long enough for them
 // to wait on the window's events) still shows a picture that another
 // program puts on the shared screen, wakes for the first click, and shows
 // its band where the pointer moves, the band's old place put back.
 TEST_F(WindowUnderXvfb, AToolWithTheHandStillShowsLoadedPicturesAndWakesForTheBand) {
-  start_program();
-  const std::string window = wait_window();
-  ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
-  bool seen = false;
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-           seen);
-  ASSERT_TRUE(seen);
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
   auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
   xdotool({"key", "--window", window, "1"});
   move(100, 100);
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "key 1 did not start the region capture";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }))
+      << "key 1 did not start the region capture";
   const auto hand_still = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
   hand_still();
 
@@ -756,32 +691,32 @@ TEST_F(WindowUnderXvfb, AToolWithTheHandStillShowsLoadedPicturesAndWakesForTheBa
   run_tool({ZUTEKU_SCREEN_BINARY, "load", white, "--light"},
            child_env(server_.display(), {"PC98_SCREEN=" + dir_.file("screen.pc98")}), status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  wait_for(window, [&](const Shot& s) { return s.at(320, 300) == kWhite && s.at(20, 390) == kWhite; }, seen);
-  ASSERT_TRUE(seen) << "the loaded picture is not shown while the tool waits";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return s.at(320, 300) == kWhite && s.at(20, 390) == kWhite; }))
+      << "the loaded picture is not shown while the tool waits";
 
   hand_still();
   xdotool({"click", "1"});
   hand_still();
   move(300, 250);
   constexpr uint32_t kBandOnWhite = 0x0000FF;  // colour 15 flipped by 6: 9
-  wait_for(window, [&](const Shot& s) { return s.at(200, 100) == kBandOnWhite && s.at(300, 200) == kBandOnWhite; },
-           seen);
-  ASSERT_TRUE(seen) << "the band is not shown after the first click";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return s.at(200, 100) == kBandOnWhite && s.at(300, 200) == kBandOnWhite;
+  })) << "the band is not shown after the first click";
   hand_still();
   move(400, 300);
-  wait_for(window,
-           [&](const Shot& s) {
-             return s.at(350, 100) == kBandOnWhite && s.at(400, 200) == kBandOnWhite && s.at(200, 250) == kWhite &&
-                    s.at(300, 200) == kWhite;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the band did not follow the pointer";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return s.at(350, 100) == kBandOnWhite && s.at(400, 200) == kBandOnWhite && s.at(200, 250) == kWhite &&
+           s.at(300, 200) == kWhite;
+  })) << "the band did not follow the pointer";
 }
 
+// The magnifier in the window: the real pointer leaves the panel but the
+// emulated one stays in it (the cursor is drawn at the panel's edge and a
+// click there edits the edge cell), and closing the window with the panel
+// open still takes the panel and the area frame off the picture.
 TEST_F(WindowUnderXvfb, MagnifierConfinesThePointerToThePanelAndAClosedWindowTakesThePanelOff) {
   const std::string window = start_at_main_menu();
   ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
-  bool seen = false;
   xdotool({"key", "--window", window, "3"});
   ASSERT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
 
@@ -789,48 +724,39 @@ TEST_F(WindowUnderXvfb, MagnifierConfinesThePointerToThePanelAndAClosedWindowTak
   // panel opens at (450, 215).
   xdotool({"mousemove", "--window", window, "100", "100"});
   xdotool({"key", "--window", window, "6"});
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 70, 1, "(100,100)", kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "the magnifier does not follow the pointer";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 70, 1, "(100,100)", kWhite, kBlack); }))
+      << "the magnifier does not follow the pointer";
   xdotool({"click", "1"});
   const std::string question = testing_support::sjis("この領域を拡大しますか？");
-  wait_for(window, [&](const Shot& s) { return text_shows(s, 1, 2, question, kWhite, kBlack); }, seen);
-  ASSERT_TRUE(seen) << "no question";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 1, 2, question, kWhite, kBlack); }))
+      << "no question";
   xdotool({"key", "--window", window, "y"});
   constexpr uint32_t kPanelFrame = 0xFFFF00, kCellLine = 0x00CCCC;
-  wait_for(window, [&](const Shot& s) { return s.at(455, 215) == kPanelFrame && s.at(459, 220) == kCellLine; }, seen);
-  ASSERT_TRUE(seen) << "the panel did not open";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return s.at(455, 215) == kPanelFrame && s.at(459, 220) == kCellLine;
+  })) << "the panel did not open";
 
   // The real pointer far up and left: the plus cursor sits at (451, 216),
   // and a click edits cell (0, 0), the dot (80, 80).
   xdotool({"mousemove", "--window", window, "10", "10"});
-  wait_for(window,
-           [&](const Shot& s) { return s.at(449, 216) == kGreen && s.at(453, 216) == kGreen && s.at(451, 218) == kGreen; },
-           seen);
-  ASSERT_TRUE(seen) << "the cursor is not held at the panel's top-left edge";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return s.at(449, 216) == kGreen && s.at(453, 216) == kGreen && s.at(451, 218) == kGreen;
+  })) << "the cursor is not held at the panel's top-left edge";
   xdotool({"click", "1"});
-  wait_for(window,
-           [&](const Shot& s) {
-             return text_shows(s, 70, 1, "( 80, 80)", kWhite, kBlack) && s.at(80, 80) == kWhite && s.at(455, 220) == kWhite;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the click at the edge did not edit cell (0, 0)";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return text_shows(s, 70, 1, "( 80, 80)", kWhite, kBlack) && s.at(80, 80) == kWhite && s.at(455, 220) == kWhite;
+  })) << "the click at the edge did not edit cell (0, 0)";
   // Far down and right: the bottom-right edge (629, 394), cell (19, 19).
   xdotool({"mousemove", "--window", window, "635", "398"});
   xdotool({"click", "1"});
-  wait_for(window,
-           [&](const Shot& s) {
-             return text_shows(s, 70, 1, "( 99, 99)", kWhite, kBlack) && s.at(99, 99) == kWhite && s.at(625, 390) == kWhite;
-           },
-           seen);
-  ASSERT_TRUE(seen) << "the click at the far edge did not edit cell (19, 19)";
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    return text_shows(s, 70, 1, "( 99, 99)", kWhite, kBlack) && s.at(99, 99) == kWhite && s.at(625, 390) == kWhite;
+  })) << "the click at the far edge did not edit cell (19, 19)";
 
   // The window closed with the panel open: the edits stay, the panel and
   // the area frame go.
-  std::string error;
-  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
   int status = -1;
-  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
-  app_ = -1;
+  ASSERT_NO_FATAL_FAILURE(close_and_wait(window, status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const testing_support::ScreenImage picture = testing_support::ScreenImage::load(dir_.file("screen.pc98"));
@@ -851,9 +777,8 @@ TEST_F(WindowUnderXvfb, ScatterChartWithTypedAnswers) {
   start_program();
   const std::string window = wait_window();
   ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
-  bool seen = false;
   auto shows = [&](int col, int row, const std::string& text, uint32_t ink, uint32_t paper, const char* what) {
-    wait_for(window, [&](const Shot& s) { return text_shows(s, col, row, text, ink, paper); }, seen);
+    const bool seen = wait_for(window, [&](const Shot& s) { return text_shows(s, col, row, text, ink, paper); });
     EXPECT_TRUE(seen) << what;
     return seen;
   };
@@ -885,11 +810,8 @@ TEST_F(WindowUnderXvfb, ScatterChartWithTypedAnswers) {
   // No key is awaited after the chart: the graph menu comes back at once.
   ASSERT_TRUE(shows(3, 2, sjis("1  ...折れ線グラフ描画"), kBlack, kMagenta, "the graph menu after the chart"));
 
-  std::string error;
-  ASSERT_TRUE(send_window_close(server_.display(), std::stoul(window), error)) << error;
   int status = -1;
-  ASSERT_TRUE(wait_exit(app_, status, std::chrono::seconds(10))) << "the program did not end";
-  app_ = -1;
+  ASSERT_NO_FATAL_FAILURE(close_and_wait(window, status));
 
   using namespace graph_test;
   testing_support::boot_in_process("");
@@ -980,25 +902,20 @@ TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton
     const std::string text_out = dir_.file("text.txt");
     std::remove(text_out.c_str());
     testing_support::ScreenImage().save(dir_.file("screen.pc98"));
-    start_program({"PC98_TEXT_OUT=" + text_out});
-    const std::string window = wait_window();
-    ASSERT_FALSE(window.empty()) << "no window: " << read_file(dir_.file("err.txt"));
-    bool seen = false;
-    wait_for(window, [&](const Shot& s) { return text_shows(s, 3, 2, testing_support::sjis("1  ..."), kBlack, kGreen); },
-             seen);
-    ASSERT_TRUE(seen);
+    const std::string window = start_at_main_menu({"PC98_TEXT_OUT=" + text_out});
+    ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
     // Figure to data: the region (200,150)-(300,250), yes, as it is, the name.
     xdotool({"mousemove", "--window", window, "200", "150"});
     xdotool({"key", "--window", window, "1"});
-    wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-", kWhite, kBlack); }, seen);
-    ASSERT_TRUE(seen) << "key 1 did not start the tool";
+    ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-", kWhite, kBlack); }))
+        << "key 1 did not start the tool";
     xdotool({"click", "1"});
     xdotool({"mousemove", "--window", window, "300", "250"});
-    wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(200,150)-(300,250)", kWhite, kBlack); }, seen);
-    ASSERT_TRUE(seen) << "the first click was not seen";
+    ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+      return text_shows(s, 60, 1, "(200,150)-(300,250)", kWhite, kBlack);
+    })) << "the first click was not seen";
     xdotool({"click", "1"});
-    const auto framed = Clock::now() + std::chrono::seconds(10);
-    while (lit_dots() == 0 && Clock::now() < framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing_support::wait_until([&] { return lit_dots() > 0; }, kWithin, kPoll);
     ASSERT_GT(lit_dots(), 0) << "no selection frame";
     xdotool({"key", "--window", window, "y"});
     xdotool({"key", "--window", window, "1"});
@@ -1007,14 +924,11 @@ TEST_F(WindowUnderXvfb, AHardFailureKeepsTheFinalScreenUntilAKeyOrTheCloseButton
 
     // The end path has come to the wait once the text screen is written;
     // the program and its window are still there, showing the message.
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (read_file(text_out).empty() && Clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing_support::wait_until([&] { return !read_file(text_out).empty(); }, kWithin, kPoll);
     ASSERT_NE(read_file(text_out).find(message), std::string::npos) << "the program did not fail: " << read_file(text_out);
     int status = -1;
     ASSERT_FALSE(wait_exit(app_, status, std::chrono::milliseconds(0))) << "the window closed at once";
-    wait_for(window, shows_message, seen);
-    EXPECT_TRUE(seen) << "the message is not shown";
+    EXPECT_TRUE(wait_for(window, shows_message)) << "the message is not shown";
     EXPECT_EQ(lit_dots(), 0) << "the selection frame is still on the picture";
 
     if (how == "a key") {

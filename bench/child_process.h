@@ -1,0 +1,51 @@
+// What the benchmarks that time whole programs share: the environment a
+// run of ours gets, the argument lists that exec takes, and the directory
+// for the files they write.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+extern char** environ;
+
+// Our environment without the machine's PC98_ settings, for a run that is
+// given its own.
+inline std::vector<std::string> environment_without_pc98() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("PC98_", 0) != 0) env.push_back(*e);
+  return env;
+}
+
+// That environment with PC98_SCREEN set to screen.
+inline std::vector<std::string> environment_with_screen(const std::string& screen) {
+  std::vector<std::string> env = environment_without_pc98();
+  env.push_back("PC98_SCREEN=" + screen);
+  return env;
+}
+
+// The words as the list that exec and posix_spawn take, ended by a null
+// pointer; it points into `words`, and lasts as long as they do unchanged.
+inline std::vector<char*> exec_list(const std::vector<std::string>& words) {
+  std::vector<char*> list;
+  for (const std::string& w : words) list.push_back(const_cast<char*>(w.c_str()));
+  list.push_back(nullptr);
+  return list;
+}
+
+// A fresh directory for the files of a run, where the user's would be: the
+// current directory unless BENCH_DIR names another. "" when it cannot be
+// made (the reason printed).
+inline std::string fresh_bench_dir() {
+  const char* base = std::getenv("BENCH_DIR");
+  std::string dir = std::string(base && *base ? base : ".") + "/zuteku-bench-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return "";
+  }
+  return dir;
+}
