@@ -126,8 +126,9 @@ const char kRender[] =
     "\n"
     "Writes the sprite data in FILE as a PNG of its size, \"B\" dots black and the\n"
     "rest white, as the data is typeset on a page; the rows and dots are read as\n"
-    "draw reads them. The screen is not used. Pictures of up to 4096 by 4096\n"
-    "dots are written.\n"
+    "draw reads them, but a line is one row however long it is (draw, as\n"
+    "zuteku's restore menu, takes a line of more than 644 characters as several).\n"
+    "The screen is not used. Pictures of up to 4096 by 4096 dots are written.\n"
     "\n"
     "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
 

@@ -21,8 +21,10 @@ bool read_picture_file(const char* path, std::string& bytes, std::string& error)
 // Decodes the picture in bytes (type: the file name's extension, the only
 // hint for formats without a signature, or nullptr). A picture that is too
 // large (see picture_header.h), damaged or of no known format gives false
-// and the reason in `error`; so does a decoder that crashes, or takes more
-// than 30 s of processor time. Nothing is printed. The picture comes back
+// and the reason in `error`; so does one that holds a larger picture than its
+// header says, and one whose decoder crashes or, whatever the header says,
+// takes more than 256 MB, 2 s of processor time or 10 s (see picture_file.cpp).
+// Nothing is printed. The picture comes back
 // as 8-bit RGBA, or as indices into a palette (its transparent entry of
 // alpha 0) for a picture of up to 256 colours.
 bool decode_picture(const std::string& bytes, const char* type, DecodedPicture& out, std::string& error);

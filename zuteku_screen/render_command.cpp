@@ -1,14 +1,15 @@
 // render: sprite data straight to a PNG, "B" dots black on white as a page
-// shows them, read with the reader's own rules. The screen is not used.
+// shows them, read with the reader's own rules but a line a row (see
+// sprite_rows.h). The screen is not used.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "files/input_file.h"
-#include "sprite/format/reader_measure.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/png_file.h"
+#include "zuteku_screen/sprite_rows.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int command_render(int argc, char** argv) {
   FILE* f = open_input_file(path);
   if (f == nullptr) refuse("cannot read %s: %s", path, errno != 0 ? std::strerror(errno) : "a pipe or socket, not a file");
   int w = 0, h = 0;
-  const int measured = measure_sprite_within(f, kRenderMaxDots, kRenderMaxDots, &w, &h);
+  const int measured = measure_rows(f, kRenderMaxDots, kRenderMaxDots, &w, &h);
   if (measured < 0) refuse("cannot read %s: a read error", path);
   if (measured > 0) refuse("%s is larger than %d dots by %d rows", path, kRenderMaxDots, kRenderMaxDots);
   if (w == 0 || h == 0) refuse("%s has no dots to render", path);
@@ -74,7 +75,7 @@ int command_render(int argc, char** argv) {
     std::memset(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 255, static_cast<size_t>(w) * s * 3);
   }
   Canvas canvas{surface, s};
-  draw_sprite_runs(f, 0, 0, w, h, set_run, &canvas);
+  draw_rows(f, w, h, set_run, &canvas);
   const bool read_ok = !std::ferror(f);
   std::fclose(f);
   if (!read_ok) refuse("cannot read %s: a read error", path);

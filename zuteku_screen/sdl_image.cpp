@@ -37,6 +37,8 @@ SdlImage open_libraries() {
   find(library, "SDL_UnlockSurface", s.SDL_UnlockSurface);
   find(library, "SDL_AllocRW", s.SDL_AllocRW);
   find(library, "SDL_FreeRW", s.SDL_FreeRW);
+  find(library, "SDL_GetMemoryFunctions", s.SDL_GetMemoryFunctions);
+  find(library, "SDL_SetMemoryFunctions", s.SDL_SetMemoryFunctions);
   return s;
 }
 

@@ -26,6 +26,8 @@ struct SdlImage {
   decltype(&::SDL_UnlockSurface) SDL_UnlockSurface;
   decltype(&::SDL_AllocRW) SDL_AllocRW;
   decltype(&::SDL_FreeRW) SDL_FreeRW;
+  decltype(&::SDL_GetMemoryFunctions) SDL_GetMemoryFunctions;
+  decltype(&::SDL_SetMemoryFunctions) SDL_SetMemoryFunctions;
 };
 
 // The libraries, opened on first use; refuses the command when they cannot

@@ -1,6 +1,9 @@
 // Graph data files: the fields of the first line, and the groups a pass
 // reads from the file's beginning.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -106,6 +109,57 @@ TEST(GroupReading, NumbersInGroupsOfN) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(groups_of(c.bytes, c.n), c.groups);
   }
+}
+
+// A number's text is read up to 4,096 characters: a longer one ends the
+// data as a field that is no number does (the group it is in keeps the
+// numbers of the group before for the rest).
+TEST(GroupReading, ANumberOfMoreThan4096CharactersEndsTheData) {
+  // n characters of a number whose value is 7: zeros, then the 7.
+  auto seven = [](size_t n) { return std::string(n - 1, '0') + "7"; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Groups groups;
+  } cases[] = {
+      {"4,000 characters", "1 2\n" + seven(4000) + " 8\n", {{1, 2}, {7, 8}}},
+      {"4,096 characters", seven(4096) + " 8", {{7, 8}}},
+      {"4,097 characters", seven(4097) + " 8", {}},
+      {"5,000 characters in the middle of a group", "1 2\n3 " + seven(5000) + "\n5 6\n", {{1, 2}, {3, 2}}},
+      {"5,000 characters at the start of a group", "1 2\n" + seven(5000) + " 4\n5 6\n", {{1, 2}}},
+      {"sign, point and exponent count", "-" + std::string(4090, '0') + "1.5e1 2\n", {{-15, 2}}},
+      {"and one more", "-" + std::string(4091, '0') + "1.5e1 2\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(groups_of(c.bytes, 2), c.groups);
+  }
+}
+
+// ... and not kept while it is read: a number of 64 MB costs a pass no
+// memory (measured in a process of its own, whose peak starts where this
+// one's is).
+TEST(GroupReading, ALongNumberIsNotKept) {
+  TempDir dir;
+  const std::string path = dir.file("d.txt");
+  write_file(path, "1 2\n" + std::string(64 << 20, '0') + "7 8\n");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    int groups = 0;
+    const bool opened = for_each_group(path.c_str(), 2, [&](const double*) { ++groups; });
+    getrusage(RUSAGE_SELF, &after);
+    const long grown_mb = (after.ru_maxrss - before.ru_maxrss) / 1024;
+    _exit(!opened ? 3 : groups != 1 ? 2 : grown_mb >= 16 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the file did not open";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the groups after the long number were read";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the number was kept: 16 MB or more taken";
 }
 
 TEST(GroupReading, EveryPassStartsAtTheBeginning) {

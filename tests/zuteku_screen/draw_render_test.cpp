@@ -128,6 +128,56 @@ TEST(ScreenDraw, TheLargestPictures) {
   EXPECT_EQ(png.height, 640);
 }
 
+// render reads a line as one row however long it is, up to the 4096 dots
+// it states: the dots after a "|" and the characters that are no dots do
+// not count towards them.
+TEST(ScreenRender, LongRowsAreOneRowEach) {
+  TempDir dir;
+  std::vector<std::string> comment_rows = random_rows(3000, 3, 8);
+  std::string commented = "\\sprite{\\C}(3,3000)[1zw,1zh]\r\n";
+  for (const std::string& r : comment_rows) commented += ":" + r + "|" + std::string(5000, '.') + "B\r\n";
+  commented += std::string(6000, ' ') + "\\endsprite\r\n";  // still a line to skip
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"1000 wide", sprite_text("W", random_rows(1000, 10, 5)), random_rows(1000, 10, 5)},
+      {"4096 wide", sprite_text("W", random_rows(4096, 3, 6)), random_rows(4096, 3, 6)},
+      {"a long comment after the bar", commented, comment_rows},
+      {"far to the right, no line end", std::string(5000, ' ') + "B.B", {"B.B"}},
+      // The rules draw's test above goes by: a blank line is a row, a
+      // backslash line is none, other characters are no dots.
+      {"the reader's rules", "\\sprite{\\ODD}(9,9)[1zw,1zh]\r\n:B.B|BB\r\n\r\n  :B b B|\r\n  \\skipped BBBB\r\n:..B\r\n",
+       {"B.B", "...", "BB.", "..B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("p.tex"), c.text);
+    RunResult r = run_zuteku_screen({"render", dir.file("p.tex"), dir.file("p.png")}, ScreenImage());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Rgb png = read_png(dir.file("p.png"));
+    ASSERT_EQ(png.width, static_cast<int>(c.rows[0].size()));
+    ASSERT_EQ(png.height, static_cast<int>(c.rows.size()));
+    int wrong = 0;
+    for (int y = 0; y < png.height; ++y)
+      for (int x = 0; x < png.width; ++x)
+        wrong += png.at(x, y) != (c.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == 'B' ? 0x000000u : 0xFFFFFFu);
+    EXPECT_EQ(wrong, 0);
+  }
+  // One dot more than it states, across or down: refused, nothing written.
+  write_file(dir.file("old.png"), "old bytes");
+  for (const auto& [name, rows] : {std::pair{"4097 wide", random_rows(4097, 2, 7)}, {"4097 high", random_rows(1, 4097, 7)}}) {
+    SCOPED_TRACE(name);
+    write_file(dir.file("p.tex"), sprite_text("W", rows));
+    RunResult r = run_zuteku_screen({"render", dir.file("p.tex"), dir.file("old.png")}, ScreenImage());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("larger than 4096 dots by 4096 rows"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(read_file(dir.file("old.png")), "old bytes");
+  }
+}
+
 // Refused: status 2, one line on stderr, the screen and the output file
 // as they were.
 TEST(ScreenDraw, RefusalsTouchNothing) {

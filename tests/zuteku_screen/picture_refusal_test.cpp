@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -192,6 +193,73 @@ TEST(ScreenLoadRefused, DamagedPicturesAreNotHalfDecoded) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "no decoder's lines: " << r.err;
     EXPECT_TRUE(r.screen == picture) << "the screen file changed";
   }
+}
+
+// A GIF whose screen and only image (as its blocks read) are 1x1, but the
+// image's LZW code size is 13, past the 12 bits of GIF, so SDL2_image gives
+// up on that image and goes on looking for one in the bytes after the code
+// size: in the image's own data sub-block it finds a frame of w x h dots,
+// with the smallest LZW data (a clear code, one dot, the end code).
+std::string gif_hiding(uint16_t w, uint16_t h) {
+  std::string hidden = ",";
+  hidden += std::string("\x00\x00\x00\x00", 4);
+  hidden += static_cast<char>(w & 0xFF), hidden += static_cast<char>(w >> 8);
+  hidden += static_cast<char>(h & 0xFF), hidden += static_cast<char>(h >> 8);
+  hidden += std::string("\x00\x02\x02\x44\x01\x00", 6);  // no colour table; code size 2; one sub-block
+  std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
+  gif += std::string(",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x0d", 11);
+  gif += static_cast<char>(hidden.size());
+  gif += hidden;
+  gif += std::string("\x00;", 2);
+  return gif;
+}
+
+// An SVG of 4000x4000 dots whose hundred overlapping discs each cost the
+// rasteriser a tenth of a second or so: far more processor time than
+// decoding may take, in a memory that it may.
+std::string slow_svg() {
+  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">";
+  for (int i = 0; i < 100; ++i) {
+    s += "<circle cx=\"2000\" cy=\"2000\" r=\"" + std::to_string(2800 - i) + "\" fill=\"#" +
+         std::to_string(100000 + i * 997 % 800000) + "\"/>";
+  }
+  return s + "</svg>";
+}
+
+// The most memory any child of this process has taken, in MB.
+long children_peak_mb() {
+  struct rusage u {};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// Whatever its header says, decoding a picture takes at most 256 MB and 2 s
+// of processor time: past them the decoding process fails or is ended, and
+// the picture is refused as any other.
+TEST(ScreenLoadRefused, DecodingIsBoundedWhateverTheHeaderSays) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      // 38000x38000 dots of one byte: 1.4 GB, asked for at once.
+      {"hidden.gif", gif_hiding(38000, 38000), "decoding it takes more than 256 MB"},
+      // Within the memory, but larger than the header said.
+      {"hidden_small.gif", gif_hiding(3000, 2000), "it holds a picture of 3000x2000 dots, its header says 1x1"},
+      {"slow.svg", slow_svg(), "decoding it takes more than 2 s of processor time"},
+  };
+  const ScreenImage picture = some_picture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = load_bytes(c.name, c.bytes, picture);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.screen == picture) << "the screen file changed";
+  }
+  // The 1.4 GB were never taken (the bound is 256 MB beyond what the
+  // process starts with; this leaves room for a sanitizer's own).
+  EXPECT_LT(children_peak_mb(), 768);
 }
 
 // The same small pictures, whole, load: the checks refuse only what is wrong.
