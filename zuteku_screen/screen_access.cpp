@@ -52,7 +52,7 @@ void refuse_while_marks_shown() {
 }
 
 void claim_screen_for_change() {
-  if (const pid_t pid = claim_marks_for_change(); pid != 0) refuse_for_marks(pid);
+  if (pid_t holder = 0; !claim_marks_for_change(holder)) refuse_for_marks(holder);
 }
 
 void release_screen() { release_marks_claim(); }
