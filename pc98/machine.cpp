@@ -370,9 +370,11 @@ struct MachineServicesTable {
 
   static void load_font_soon() { Machine::get().font_.load_in_background(); }
 
-  [[noreturn]] static void input_used_up() { Machine::get().input_used_up(); }
+  // The GNU spelling: clang makes it part of the function's type, as it is
+  // of the table's pointers, and takes [[noreturn]] for a declaration only.
+  __attribute__((noreturn)) static void input_used_up() { Machine::get().input_used_up(); }
 
-  [[noreturn]] static void quit(int status) { std::exit(status); }
+  __attribute__((noreturn)) static void quit(int status) { std::exit(status); }
 
   static void leave_text_on_terminal() {
     std::string text = Machine::get().text_.dump_utf8();
