@@ -85,11 +85,11 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     FILE* f = std::fopen(in.c_str(), "r");
     int w = 0, h = 0;
-    const int result = f ? measure_sprite(f, &w, &h) : -1;
+    const Measure result = f ? measure_sprite(f, &w, &h) : Measure::unreadable;
     if (f) std::fclose(f);
     measure_times.push_back(ms_since(t0));
-    if (result != 0 || w != kSpriteMaxWidth || h != kSpriteMaxHeight) {
-      std::printf("the 639x399 file measured %dx%d (result %d)\n", w, h, result);
+    if (result != Measure::fits || w != kSpriteMaxWidth || h != kSpriteMaxHeight) {
+      std::printf("the 639x399 file measured %dx%d (result %d)\n", w, h, static_cast<int>(result));
       return 1;
     }
     auto t1 = std::chrono::steady_clock::now();

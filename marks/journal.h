@@ -51,9 +51,9 @@ pid_t marks_shown_by_other();
 
 // For a change to the whole picture by another program: takes the journal
 // for this process, so that no run starts a mark during the change. Waits
-// while a band is flashed. Returns 0 when taken; else the process id of the
-// live run whose marks are shown, and nothing is taken.
-pid_t claim_marks_for_change();
+// while a band is flashed. False when the marks of a live run are shown:
+// nothing is taken and `holder` is that run's process id.
+bool claim_marks_for_change(pid_t& holder);
 void release_marks_claim();
 
 // The operations behind the handles (marks/handle.h), for them alone.

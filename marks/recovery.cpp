@@ -94,26 +94,27 @@ pid_t marks_shown_by_other() {
   return owner_pid(o);
 }
 
-pid_t claim_marks_for_change() {
+bool claim_marks_for_change(pid_t& holder) {
   Journal* j = journal_to_write();
-  if (j == nullptr) return 0;
+  if (j == nullptr) return true;
   const uint64_t me = this_mark_owner();
   uint64_t o = 0;
   for (int round = 0; round < 3000; ++round) {
     o = load_word(j->owner);
-    if (o == me) return 0;
+    if (o == me) return true;
     if (o == 0) {
-      if (swap_word(j->owner, 0, me)) return 0;
+      if (swap_word(j->owner, 0, me)) return true;
       continue;
     }
     if (!mark_owner_alive(o)) {
       recover_marks();
       continue;
     }
-    if (has_shown_marks(j)) return owner_pid(o);
+    if (has_shown_marks(j)) break;
     usleep(1000);  // a band is drawn and taken off within a poll
   }
-  return owner_pid(o);
+  holder = owner_pid(o);
+  return holder == 0;  // no owner seen last: nothing stands in the way
 }
 
 void release_marks_claim() {

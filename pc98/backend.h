@@ -9,7 +9,7 @@
 namespace pc98 {
 
 // What the program is waiting for when it asks the backend for input.
-enum class InputNeed { Key, Line };
+enum class InputNeed { key, line };
 
 class Backend {
  public:

@@ -59,7 +59,7 @@ void compose_graphics(const FrameInput& in, Pixel* out, Rows rows) {
 
 // The 16 rows of one column's glyph, MSB leftmost.
 void cell_glyph(const FontView& font, const Cell& cell, uint8_t rows[kCellHeight]) {
-  if (cell.kind == CellKind::Single && cell.code < 0x100) {
+  if (cell.kind == CellKind::single && cell.code < 0x100) {
     std::memcpy(rows, font.ank16(font.font, static_cast<uint8_t>(cell.code)), kCellHeight);
     return;
   }
@@ -71,8 +71,8 @@ void cell_glyph(const FontView& font, const Cell& cell, uint8_t rows[kCellHeight
     wide = font.kanji16(font.font, jis);
     if (!wide) wide = blank;
   }
-  if (cell.kind == CellKind::WideLeft || cell.kind == CellKind::WideRight) {
-    const int half = cell.kind == CellKind::WideRight ? 1 : 0;
+  if (cell.kind == CellKind::wide_left || cell.kind == CellKind::wide_right) {
+    const int half = cell.kind == CellKind::wide_right ? 1 : 0;
     for (int r = 0; r < kCellHeight; ++r) rows[r] = wide[2 * r + half];
     return;
   }
@@ -130,7 +130,7 @@ void compose_text(const FrameInput& in, Pixel* out, Rows shown) {
   for (int row = first_row; row < last_row && row * kCellHeight < shown.y1; ++row) {
     for (int col = 0; col < kTextCols; ++col) {
       const Cell& cell = text.cells[row][col];
-      if (cell.kind == CellKind::Empty) continue;
+      if (cell.kind == CellKind::empty) continue;
       if ((cell.attr & kAttrBlink) && !in.blink_on) continue;
       uint8_t rows[kCellHeight];
       if (in.font.ank16 && in.font.kanji16)

@@ -84,42 +84,42 @@ void ConsoleDecoder::put_byte(uint8_t b) {
   if (lead_ >= 0) {
     const uint16_t code = static_cast<uint16_t>((lead_ << 8) | e.byte);
     lead_ = -1;
-    if (e.kind == EscapeEvent::Kind::Print && sjis_is_trail(e.byte)) {
+    if (e.kind == EscapeEvent::Kind::print && sjis_is_trail(e.byte)) {
       int w = ruled_piece_width(code);
       if (w == 1) {
-        put_char(CellKind::Single, code, 1);
+        put_char(CellKind::single, code, 1);
       } else if (w == 2) {
-        put_char(CellKind::WideLeft, code, 2);
+        put_char(CellKind::wide_left, code, 2);
       } else {
         bool known = sjis_char_to_utf8(code) != "\xEF\xBF\xBD";
-        put_char(CellKind::WideLeft, known ? code : kReplacementCode, 2);
+        put_char(CellKind::wide_left, known ? code : kReplacementCode, 2);
       }
       return;
     }
     // A lead byte without its trail byte: one column of replacement, and
     // the byte that broke the pair is taken on its own.
-    put_char(CellKind::Single, kReplacementCode, 1);
+    put_char(CellKind::single, kReplacementCode, 1);
   }
 
   switch (e.kind) {
-    case EscapeEvent::Kind::Start:
-    case EscapeEvent::Kind::Osc:  // a shell's window title: nothing of it is kept
+    case EscapeEvent::Kind::start:
+    case EscapeEvent::Kind::osc:  // a shell's window title: nothing of it is kept
       return;
-    case EscapeEvent::Kind::Abandoned:
+    case EscapeEvent::Kind::abandoned:
       report_unknown(*e.seq);
       return;
-    case EscapeEvent::Kind::Csi:
-    case EscapeEvent::Kind::Esc:
+    case EscapeEvent::Kind::csi:
+    case EscapeEvent::Kind::esc:
       if (e.cut) {
         report_unknown(*e.seq);
       } else {
         dispatch_sequence(*e.seq);
       }
       return;
-    case EscapeEvent::Kind::Control:
+    case EscapeEvent::Kind::control:
       put_control(b);
       return;
-    case EscapeEvent::Kind::Print:
+    case EscapeEvent::Kind::print:
       break;
   }
   if (sjis_is_lead(b)) {
@@ -127,9 +127,9 @@ void ConsoleDecoder::put_byte(uint8_t b) {
     return;
   }
   if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
-    put_char(CellKind::Single, b, 1);
+    put_char(CellKind::single, b, 1);
   } else {
-    put_char(CellKind::Single, kReplacementCode, 1);  // 0x80, 0xA0, 0xFD..0xFF
+    put_char(CellKind::single, kReplacementCode, 1);  // 0x80, 0xA0, 0xFD..0xFF
   }
 }
 
@@ -185,20 +185,20 @@ void ConsoleDecoder::put_char(CellKind kind, uint16_t code, int width) {
   int col = s.cursor_col, row = s.cursor_row;
   auto& r = s.cells[row - 1];
   // Overwriting one half of a two-column character blanks its other half.
-  if (r[col - 1].kind == CellKind::WideRight && col > 1) {
-    r[col - 2].kind = CellKind::Single;
+  if (r[col - 1].kind == CellKind::wide_right && col > 1) {
+    r[col - 2].kind = CellKind::single;
     r[col - 2].code = ' ';
   }
   int last = col + width - 1;
-  if (r[last - 1].kind == CellKind::WideLeft && last < kTextCols) {
-    r[last].kind = CellKind::Single;
+  if (r[last - 1].kind == CellKind::wide_left && last < kTextCols) {
+    r[last].kind = CellKind::single;
     r[last].code = ' ';
   }
   if (width == 1) {
     r[col - 1] = Cell{kind, code, attr_};
   } else {
-    r[col - 1] = Cell{CellKind::WideLeft, code, attr_};
-    r[col] = Cell{CellKind::WideRight, code, attr_};
+    r[col - 1] = Cell{CellKind::wide_left, code, attr_};
+    r[col] = Cell{CellKind::wide_right, code, attr_};
   }
   if (last >= kTextCols) {
     s.cursor_col = kTextCols;

@@ -16,16 +16,16 @@ bool is_control(uint8_t b) { return b < 0x20 || b == 0x7F; }
 }  // namespace
 
 void EscapeParser::reset() {
-  state_ = State::Ground;
+  state_ = State::ground;
   seq_.clear();
   osc_escape_ = false;
   cut_ = false;
 }
 
 bool EscapeParser::finish(State kind, EscapeEvent& e) {
-  e.kind = kind == State::Csi ? EscapeEvent::Kind::Csi
-           : kind == State::Osc ? EscapeEvent::Kind::Osc
-                                : EscapeEvent::Kind::Esc;
+  e.kind = kind == State::csi ? EscapeEvent::Kind::csi
+           : kind == State::osc ? EscapeEvent::Kind::osc
+                                : EscapeEvent::Kind::esc;
   e.cut = cut_;
   done_.swap(seq_);
   e.seq = &done_;
@@ -36,17 +36,17 @@ bool EscapeParser::finish(State kind, EscapeEvent& e) {
 bool EscapeParser::put(uint8_t b, EscapeEvent& e) {
   e = EscapeEvent{};
   switch (state_) {
-    case State::Ground:
+    case State::ground:
       if (b == kEsc) {
-        state_ = State::Escape;
-        e.kind = EscapeEvent::Kind::Start;
+        state_ = State::escape;
+        e.kind = EscapeEvent::Kind::start;
         return true;
       }
-      e.kind = is_control(b) ? EscapeEvent::Kind::Control : EscapeEvent::Kind::Print;
+      e.kind = is_control(b) ? EscapeEvent::Kind::control : EscapeEvent::Kind::print;
       e.byte = b;
       return true;
 
-    case State::Osc: {
+    case State::osc: {
       // Everything up to BEL or ESC \ belongs to it.
       const bool end = b == kBel || (b == '\\' && osc_escape_);
       osc_escape_ = b == kEsc;
@@ -55,19 +55,19 @@ bool EscapeParser::put(uint8_t b, EscapeEvent& e) {
       } else {
         cut_ = true;
       }
-      return end ? finish(State::Osc, e) : false;
+      return end ? finish(State::osc, e) : false;
     }
 
-    case State::Escape:
-    case State::Csi:
+    case State::escape:
+    case State::csi:
       if (b == kEsc) {
-        e.kind = EscapeEvent::Kind::Abandoned;
+        e.kind = EscapeEvent::Kind::abandoned;
         e.cut = cut_;
         done_.swap(seq_);
         e.seq = &done_;
         seq_.clear();
         cut_ = false;
-        state_ = State::Escape;
+        state_ = State::escape;
         return true;
       }
       if (b == kCan || b == kSub) {
@@ -75,12 +75,12 @@ bool EscapeParser::put(uint8_t b, EscapeEvent& e) {
         return false;
       }
       if (b < 0x20) {
-        e.kind = EscapeEvent::Kind::Control;
+        e.kind = EscapeEvent::Kind::control;
         e.byte = b;
         return true;
       }
-      if (state_ == State::Escape && seq_.empty() && (b == '[' || b == ']')) {
-        state_ = b == '[' ? State::Csi : State::Osc;
+      if (state_ == State::escape && seq_.empty() && (b == '[' || b == ']')) {
+        state_ = b == '[' ? State::csi : State::osc;
         seq_.push_back(static_cast<char>(b));
         return false;
       }
@@ -91,7 +91,7 @@ bool EscapeParser::put(uint8_t b, EscapeEvent& e) {
         seq_.back() = static_cast<char>(b);
       }
       if (seq_.size() >= kMaxSequence) cut_ = true;
-      if (state_ == State::Csi ? b >= 0x40 && b <= 0x7E : b >= 0x30) return finish(state_, e);
+      if (state_ == State::csi ? b >= 0x40 && b <= 0x7E : b >= 0x30) return finish(state_, e);
       return false;
   }
   return false;

@@ -4,16 +4,16 @@
 // on where a sequence starts and ends.
 //
 // One byte in, at most one event out:
-//   Print      a byte outside any sequence that is not a control (>= 0x20,
+//   print      a byte outside any sequence that is not a control (>= 0x20,
 //              not DEL); multi-byte characters are the reader's business
-//   Control    a control byte (below 0x20, or DEL), outside a sequence or
+//   control    a control byte (below 0x20, or DEL), outside a sequence or
 //              inside an ESC or CSI one, where it is carried out at once and
 //              the sequence goes on
-//   Start      ESC outside a sequence: one begins
-//   Csi        ESC [ parameters, intermediates and a final byte 0x40..0x7E
-//   Esc        ESC, intermediates 0x20..0x2F and a final byte (0x30 up)
-//   Osc        ESC ] ... up to BEL or ESC \ (the terminator included)
-//   Abandoned  ESC inside an ESC or CSI sequence: the unfinished one is given
+//   start      ESC outside a sequence: one begins
+//   csi        ESC [ parameters, intermediates and a final byte 0x40..0x7E
+//   esc        ESC, intermediates 0x20..0x2F and a final byte (0x30 up)
+//   osc        ESC ] ... up to BEL or ESC \ (the terminator included)
+//   abandoned  ESC inside an ESC or CSI sequence: the unfinished one is given
 //              up and a new one begins
 // `seq` holds the bytes after the ESC ("[5;7m", "(B", "]0;title\a"). A
 // sequence longer than any the console knows is kept short and marked `cut`.
@@ -29,10 +29,10 @@
 namespace pc98 {
 
 struct EscapeEvent {
-  enum class Kind { Print, Control, Start, Csi, Esc, Osc, Abandoned };
-  Kind kind = Kind::Print;
-  uint8_t byte = 0;          // Print, Control
-  const std::string* seq = nullptr;  // Csi, Esc, Osc, Abandoned: valid until the next byte
+  enum class Kind { print, control, start, csi, esc, osc, abandoned };
+  Kind kind = Kind::print;
+  uint8_t byte = 0;          // print, control
+  const std::string* seq = nullptr;  // csi, esc, osc, abandoned: valid until the next byte
   bool cut = false;          // the sequence was too long and is not whole
 };
 
@@ -41,11 +41,11 @@ class EscapeParser {
   // Takes one byte; true when it makes an event, stored in `e`.
   bool put(uint8_t b, EscapeEvent& e);
   void reset();  // outside any sequence
-  bool in_sequence() const { return state_ != State::Ground; }
+  bool in_sequence() const { return state_ != State::ground; }
 
  private:
-  enum class State { Ground, Escape, Csi, Osc };
-  State state_ = State::Ground;
+  enum class State { ground, escape, csi, osc };
+  State state_ = State::ground;
   std::string seq_;
   std::string done_;  // the sequence of the last event
   bool osc_escape_ = false;  // the last byte of an OSC was ESC

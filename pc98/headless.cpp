@@ -28,7 +28,7 @@ class HeadlessBackend : public Backend {
       --polls_left_;
       return;
     }
-    while (pos_ < items_.size() && items_[pos_].kind != ScriptItem::Kind::Mouse) {
+    while (pos_ < items_.size() && items_[pos_].kind != ScriptItem::Kind::mouse) {
       pass(items_[pos_], std::string::npos);
       ++pos_;
       key_at_ = 0;
@@ -42,25 +42,25 @@ class HeadlessBackend : public Backend {
     MachineFrame now;
     io_.frame(&now);
     io_.add_pointer(item.x, item.y);
-    if (now.mouse->left != item.left) io_.add_button(MouseButton::Left, item.left);
-    if (now.mouse->right != item.right) io_.add_button(MouseButton::Right, item.right);
+    if (now.mouse->left != item.left) io_.add_button(MouseButton::left, item.left);
+    if (now.mouse->right != item.right) io_.add_button(MouseButton::right, item.right);
   }
 
   void wait_input(InputNeed need) override {
     for (;;) {
       if (pos_ == items_.size()) end_used_up(io_);
       const ScriptItem& item = items_[pos_];
-      if (item.kind == ScriptItem::Kind::Mouse) {
+      if (item.kind == ScriptItem::Kind::mouse) {
         // Passed: the pointer and buttons become the item's, as the key
         // read that waits applies all mouse input at once.
         ++pos_;
         io_.add_pointer(item.x, item.y);
-        io_.add_button(MouseButton::Left, item.left);
-        io_.add_button(MouseButton::Right, item.right);
+        io_.add_button(MouseButton::left, item.left);
+        io_.add_button(MouseButton::right, item.right);
         polls_left_ = 0;
         continue;
       }
-      if (item.kind == ScriptItem::Kind::Key) {
+      if (item.kind == ScriptItem::Kind::key) {
         // One key of the item; the item is left when its last key is gone.
         pass(item, 1);
         if (++key_at_ >= item.text.size()) {
@@ -71,7 +71,7 @@ class HeadlessBackend : public Backend {
       }
       ++pos_;
       pass(item, std::string::npos);
-      if (item.kind == ScriptItem::Kind::Type && need == InputNeed::Line) return;
+      if (item.kind == ScriptItem::Kind::type && need == InputNeed::line) return;
     }
   }
 
@@ -80,18 +80,18 @@ class HeadlessBackend : public Backend {
   // `keys` of the keys not handed on yet.
   void pass(const ScriptItem& item, size_t keys) {
     switch (item.kind) {
-      case ScriptItem::Kind::Key: {
+      case ScriptItem::Kind::key: {
         const size_t end = keys >= item.text.size() - key_at_ ? item.text.size() : key_at_ + keys;
         for (size_t i = key_at_; i < end; ++i) io_.add_script_key(static_cast<uint8_t>(item.text[i]), item.held);
         break;
       }
-      case ScriptItem::Kind::Type:
+      case ScriptItem::Kind::type:
         io_.add_typed_line(item.text.data(), item.text.size());
         break;
-      case ScriptItem::Kind::Hold:
+      case ScriptItem::Kind::hold:
         io_.add_held_keys(item.held);
         break;
-      case ScriptItem::Kind::Mouse:
+      case ScriptItem::Kind::mouse:
         break;
     }
   }

@@ -15,14 +15,14 @@ void MouseDriver::poll(std::deque<InputEvent>& events, int& out_x, int& out_y, b
       ++it;  // key events are the keyboard's; they stay queued
       continue;
     }
-    if (it->type == InputEvent::Type::PointerMoved) {
+    if (it->type == InputEvent::Type::pointer_moved) {
       apply_pointer(it->x, it->y);
       it = events.erase(it);
       continue;
     }
-    int b = it->button == MouseButton::Left ? 0 : 1;
+    int b = it->button == MouseButton::left ? 0 : 1;
     bool& state = b == 0 ? left : right;
-    bool down = it->type == InputEvent::Type::ButtonDown;
+    bool down = it->type == InputEvent::Type::button_down;
     if (state != down) {
       // A second change of the same button waits for the next poll, and so
       // does everything after it, so that the next poll sees it in order.
@@ -44,10 +44,10 @@ void MouseDriver::collapse(std::deque<InputEvent>& events) {
       ++it;
       continue;
     }
-    if (it->type == InputEvent::Type::PointerMoved) {
+    if (it->type == InputEvent::Type::pointer_moved) {
       apply_pointer(it->x, it->y);
     } else {
-      (it->button == MouseButton::Left ? left : right) = it->type == InputEvent::Type::ButtonDown;
+      (it->button == MouseButton::left ? left : right) = it->type == InputEvent::Type::button_down;
     }
     it = events.erase(it);
   }

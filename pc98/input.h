@@ -14,33 +14,33 @@
 
 namespace pc98 {
 
-enum class MouseButton : uint8_t { Left = 0, Right = 1 };
+enum class MouseButton : uint8_t { left = 0, right = 1 };
 
 struct InputEvent {
   enum class Type : uint8_t {
-    PointerMoved,  // x, y in screen dots (before clamping)
-    ButtonDown,    // button
-    ButtonUp,      // button
-    KeyDown,       // key: a PC-98 key code, now held
-    KeyUp,         // key: released
-    KeyByte,       // byte: one byte for getch's buffer (with_held: see KeyPress)
-    HeldSet,       // held: replaces the whole set of held keys (the script's keys)
+    pointer_moved,  // x, y in screen dots (before clamping)
+    button_down,    // button
+    button_up,      // button
+    key_down,       // key: a PC-98 key code, now held
+    key_up,         // key: released
+    key_byte,       // byte: one byte for getch's buffer (with_held: see KeyPress)
+    held_set,       // held: replaces the whole set of held keys (the script's keys)
   };
   Type type;
   int x = 0, y = 0;
-  MouseButton button = MouseButton::Left;
+  MouseButton button = MouseButton::left;
   uint8_t key = kKeyNone;
   uint8_t byte = 0;
-  bool with_held = false;  // KeyByte: `held` becomes the held set when getch returns it
+  bool with_held = false;  // key_byte: `held` becomes the held set when getch returns it
   std::bitset<128> held;
-  uint64_t lines_before = 0;  // KeyByte: typed lines queued before this key (Machine::lines_typed)
+  uint64_t lines_before = 0;  // key_byte: typed lines queued before this key (Machine::lines_typed)
 };
 
 // Pointer moves and button changes: the events the mouse driver takes; the
 // rest are the keyboard's.
 inline bool is_mouse_event(InputEvent::Type t) {
-  return t == InputEvent::Type::PointerMoved || t == InputEvent::Type::ButtonDown ||
-         t == InputEvent::Type::ButtonUp;
+  return t == InputEvent::Type::pointer_moved || t == InputEvent::Type::button_down ||
+         t == InputEvent::Type::button_up;
 }
 
 class MouseDriver {

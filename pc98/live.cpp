@@ -52,7 +52,7 @@ class LiveBackend : public Backend {
       window_->wait_input(need);
       return;
     }
-    if (need == InputNeed::Key) {
+    if (need == InputNeed::key) {
       read_key_bytes();
       return;
     }

@@ -181,19 +181,19 @@ void Machine::console_write(const char* data, size_t n) {
 void Machine::drain_key_events() {
   for (auto it = events_.begin(); it != events_.end();) {
     switch (it->type) {
-      case InputEvent::Type::KeyByte: {
+      case InputEvent::Type::key_byte: {
         KeyPress k = it->with_held ? KeyPress(it->byte, it->held) : KeyPress(it->byte);
         k.lines_before = it->lines_before;
         keyboard_.buffer.push_back(k);
         break;
       }
-      case InputEvent::Type::KeyDown:
+      case InputEvent::Type::key_down:
         if (it->key < 128) keyboard_.held.set(it->key);
         break;
-      case InputEvent::Type::KeyUp:
+      case InputEvent::Type::key_up:
         if (it->key < 128) keyboard_.held.reset(it->key);
         break;
-      case InputEvent::Type::HeldSet:
+      case InputEvent::Type::held_set:
         keyboard_.held = it->held;
         break;
       default:
@@ -210,7 +210,7 @@ int Machine::read_key() {
     drain_key_events();
     mouse_.collapse(events_);  // clicks made while a key is awaited reach no tool
     if (uint8_t b; keyboard_.take(b)) return b;
-    backend_->wait_input(InputNeed::Key);
+    backend_->wait_input(InputNeed::key);
   }
 }
 
@@ -264,7 +264,7 @@ std::string Machine::read_line() {
       console_write("\r\n", 2);
       return line + typed + "\n";
     }
-    backend_->wait_input(InputNeed::Line);
+    backend_->wait_input(InputNeed::line);
   }
 }
 
@@ -287,14 +287,14 @@ struct MachineServicesTable {
 
   static void add_key(uint8_t code, bool down) {
     InputEvent e;
-    e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+    e.type = down ? InputEvent::Type::key_down : InputEvent::Type::key_up;
     e.key = code;
     push(e);
   }
 
   static void add_key_byte(uint8_t byte) {
     InputEvent e;
-    e.type = InputEvent::Type::KeyByte;
+    e.type = InputEvent::Type::key_byte;
     e.byte = byte;
     push(e);
   }
@@ -310,13 +310,13 @@ struct MachineServicesTable {
 
   static void add_pointer(int x, int y) {
     std::deque<InputEvent>& events = Machine::get().events_;
-    if (!events.empty() && events.back().type == InputEvent::Type::PointerMoved) {
+    if (!events.empty() && events.back().type == InputEvent::Type::pointer_moved) {
       events.back().x = x;
       events.back().y = y;
       return;
     }
     InputEvent e;
-    e.type = InputEvent::Type::PointerMoved;
+    e.type = InputEvent::Type::pointer_moved;
     e.x = x;
     e.y = y;
     push(e);
@@ -324,14 +324,14 @@ struct MachineServicesTable {
 
   static void add_button(MouseButton button, bool down) {
     InputEvent e;
-    e.type = down ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+    e.type = down ? InputEvent::Type::button_down : InputEvent::Type::button_up;
     e.button = button;
     push(e);
   }
 
   static void add_script_key(uint8_t byte, const std::bitset<128>& held) {
     InputEvent e;
-    e.type = InputEvent::Type::KeyByte;
+    e.type = InputEvent::Type::key_byte;
     e.byte = byte;
     e.with_held = true;
     e.held = held;
@@ -341,7 +341,7 @@ struct MachineServicesTable {
 
   static void add_held_keys(const std::bitset<128>& held) {
     InputEvent e;
-    e.type = InputEvent::Type::HeldSet;
+    e.type = InputEvent::Type::held_set;
     e.held = held;
     push(e);
   }
@@ -358,7 +358,7 @@ struct MachineServicesTable {
     Machine& m = Machine::get();
     if (!m.keyboard_.buffer.empty()) return true;
     for (const InputEvent& e : m.events_)
-      if (e.type == InputEvent::Type::KeyByte) return true;
+      if (e.type == InputEvent::Type::key_byte) return true;
     return false;
   }
 

@@ -309,10 +309,10 @@ class ShellSession {
     for (uint8_t b; m_.keyboard().take(b);) terminal_.key_byte(b);
     bool ctrl = m_.keyboard().held.test(kKeyCtrl);
     for (const InputEvent& e : m_.events()) {
-      if (e.type == InputEvent::Type::KeyByte) terminal_.key_byte(e.byte);
-      if (e.type == InputEvent::Type::KeyDown && e.key == kKeyCtrl) ctrl = true;
-      if (e.type == InputEvent::Type::KeyUp && e.key == kKeyCtrl) ctrl = false;
-      if (e.type == InputEvent::Type::KeyDown) terminal_.key_down(static_cast<KeyCode>(e.key), ctrl);
+      if (e.type == InputEvent::Type::key_byte) terminal_.key_byte(e.byte);
+      if (e.type == InputEvent::Type::key_down && e.key == kKeyCtrl) ctrl = true;
+      if (e.type == InputEvent::Type::key_up && e.key == kKeyCtrl) ctrl = false;
+      if (e.type == InputEvent::Type::key_down) terminal_.key_down(e.key, ctrl);
     }
     // The held keys follow the events; the bytes were taken in order above.
     m_.drain_key_events();
@@ -449,7 +449,7 @@ class ShellSession {
         line += typed;
         return true;
       }
-      m_.backend().wait_input(InputNeed::Line);
+      m_.backend().wait_input(InputNeed::line);
     }
   }
 

@@ -5,11 +5,15 @@
 namespace pc98 {
 namespace {
 
-// Weight of an arm: none, light (one dot thick) or heavy (two dots).
-enum : uint8_t { N = 0, L = 1, H = 2 };
+// Weight of an arm: none, light (one dot thick) or heavy (two dots), in
+// that order.
+enum class Weight : uint8_t { none, light, heavy };
+
+// One letter each, so that a row of the table below reads as its pieces.
+constexpr Weight N = Weight::none, L = Weight::light, H = Weight::heavy;
 
 struct Arms {
-  uint8_t up, right, down, left;
+  Weight up, right, down, left;
   uint8_t dashes;  // 0 solid; 3 or 4 dashes over the cell (straight pieces only)
 };
 
@@ -68,14 +72,14 @@ void draw_ruled_piece(int index, int width, uint8_t* cell) {
 
   // The centre block that joins the arms: as wide as the heaviest vertical
   // arm and as high as the heaviest horizontal one.
-  const int vweight = a.up > a.down ? a.up : a.down;
-  const int hweight = a.left > a.right ? a.left : a.right;
+  const Weight vweight = a.up > a.down ? a.up : a.down;
+  const Weight hweight = a.left > a.right ? a.left : a.right;
   const int cx0 = mid_col, cx1 = mid_col + (vweight == H ? 1 : 0);
   const int cy0 = kMidRow, cy1 = kMidRow + (hweight == H ? 1 : 0);
 
-  auto thick = [](uint8_t w) { return w == H ? 1 : 0; };
+  auto thick = [](Weight w) { return w == H ? 1 : 0; };
   if (a.dashes) {
-    if (a.left) {  // horizontal dashes across the cell
+    if (a.left != N) {  // horizontal dashes across the cell
       for (int x = 0; x < width; ++x)
         if (dash_on(x, width, a.dashes)) fill(cell, width, x, x, kMidRow, kMidRow + thick(a.left));
     } else {
@@ -84,10 +88,10 @@ void draw_ruled_piece(int index, int width, uint8_t* cell) {
     }
     return;
   }
-  if (a.left) fill(cell, width, 0, cx1, kMidRow, kMidRow + thick(a.left));
-  if (a.right) fill(cell, width, cx0, width - 1, kMidRow, kMidRow + thick(a.right));
-  if (a.up) fill(cell, width, mid_col, mid_col + thick(a.up), 0, cy1);
-  if (a.down) fill(cell, width, mid_col, mid_col + thick(a.down), cy0, kRows - 1);
+  if (a.left != N) fill(cell, width, 0, cx1, kMidRow, kMidRow + thick(a.left));
+  if (a.right != N) fill(cell, width, cx0, width - 1, kMidRow, kMidRow + thick(a.right));
+  if (a.up != N) fill(cell, width, mid_col, mid_col + thick(a.up), 0, cy1);
+  if (a.down != N) fill(cell, width, mid_col, mid_col + thick(a.down), cy0, kRows - 1);
 }
 
 }  // namespace pc98

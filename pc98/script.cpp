@@ -149,7 +149,7 @@ void parse_line(const std::string& line, int number, std::bitset<128>& hold, std
   if (keyword == "mouse") {
     drop_comment(words, 1);
     if (words.size() < 3) throw LineError{"mouse needs X and Y"};
-    item.kind = ScriptItem::Kind::Mouse;
+    item.kind = ScriptItem::Kind::mouse;
     item.x = static_cast<int>(integer(words[1], "X", -32768, 32767));
     item.y = static_cast<int>(integer(words[2], "Y", -32768, 32767));
     for (size_t i = 3; i < words.size(); ++i) {
@@ -170,7 +170,7 @@ void parse_line(const std::string& line, int number, std::bitset<128>& hold, std
     drop_comment(words, 2);
     if (words.size() < 2) throw LineError{"key needs a key"};
     item.text = key_bytes(words[1]);
-    item.kind = ScriptItem::Kind::Key;
+    item.kind = ScriptItem::Kind::key;
     item.held = hold;
     if (words.size() > 2) {
       if (words[2] != "held") throw LineError{"key K may only be followed by held K1 K2 ..., not '" + words[2] + "'"};
@@ -180,17 +180,17 @@ void parse_line(const std::string& line, int number, std::bitset<128>& hold, std
   } else if (keyword == "keys") {
     std::string text = rest_text(line, keyword_end);
     if (text.empty()) throw LineError{"keys needs a text"};
-    item.kind = ScriptItem::Kind::Key;
+    item.kind = ScriptItem::Kind::key;
     item.held = hold;
     item.text = sjis_of_text(text);
     items.push_back(std::move(item));
   } else if (keyword == "type") {
-    item.kind = ScriptItem::Kind::Type;
+    item.kind = ScriptItem::Kind::type;
     item.text = sjis_of_text(rest_text(line, keyword_end));
     items.push_back(item);
   } else if (keyword == "hold") {
     drop_comment(words, 1);
-    item.kind = ScriptItem::Kind::Hold;
+    item.kind = ScriptItem::Kind::hold;
     item.held = held_set(words, 1);
     hold = item.held;
     items.push_back(item);

@@ -24,22 +24,22 @@ namespace pc98 {
 struct MachineServices;
 
 struct ScriptItem {
-  enum class Kind : uint8_t { Mouse, Key, Type, Hold };
-  Kind kind = Kind::Mouse;
+  enum class Kind : uint8_t { mouse, key, type, hold };
+  Kind kind = Kind::mouse;
   int line = 0;  // line number in the script, from 1
 
-  // Mouse
+  // mouse
   int x = 0, y = 0;
   bool left = false, right = false;
   int polls = 1;
 
-  // Key and Hold: the held key codes. A key item's set comes with each of
+  // key and hold: the held key codes. A key item's set comes with each of
   // its keys (the one named on the line, else the set of the last hold
   // before it).
   std::bitset<128> held;
 
-  // Key: the bytes for getch, one key each, in Shift-JIS (a whole `keys`
-  // line is one item). Type: the line's text in Shift-JIS, without the Enter.
+  // key: the bytes for getch, one key each, in Shift-JIS (a whole `keys`
+  // line is one item). type: the line's text in Shift-JIS, without the Enter.
   std::string text;
 };
 

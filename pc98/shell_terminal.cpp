@@ -96,14 +96,14 @@ int set_term_prop(VTermProp prop, VTermValue* val, void* user) {
 }  // namespace
 
 Cell shell_cell(uint32_t cp, int width, uint8_t attr) {
-  const CellKind wide_or_single = width == 2 ? CellKind::WideLeft : CellKind::Single;
+  const CellKind wide_or_single = width == 2 ? CellKind::wide_left : CellKind::single;
   if (cp == 0) {
     // Nothing written: the picture shows, unless the cell is reversed or
     // coloured (a bar of the screen's colour, as a status line).
-    return (attr & kAttrReverse) ? Cell{CellKind::Single, ' ', attr} : Cell{CellKind::Empty, 0, attr};
+    return (attr & kAttrReverse) ? Cell{CellKind::single, ' ', attr} : Cell{CellKind::empty, 0, attr};
   }
-  if (cp < 0x20 || cp == 0x7F) return Cell{CellKind::Single, ' ', attr};
-  if (cp < 0x80) return Cell{CellKind::Single, static_cast<uint16_t>(cp), attr};
+  if (cp < 0x20 || cp == 0x7F) return Cell{CellKind::single, ' ', attr};
+  if (cp < 0x80) return Cell{CellKind::single, static_cast<uint16_t>(cp), attr};
   cp = nearest_in_sjis(cp);
   if (cp >= 0x2500 && cp < 0x2500 + kRuledPieceCount) {
     // The box-drawing characters are the NEC pieces, in the same order.
@@ -112,7 +112,7 @@ Cell shell_cell(uint32_t cp, int width, uint8_t attr) {
   const std::string sjis = utf8_to_sjis(utf8_of(cp));
   if (sjis.size() == 1 && sjis[0] != '?') {
     // A half-width katakana; one column even where the terminal gave two.
-    return Cell{CellKind::Single, static_cast<uint8_t>(sjis[0]), attr};
+    return Cell{CellKind::single, static_cast<uint8_t>(sjis[0]), attr};
   }
   if (sjis.size() == 2) {
     // A two-byte character in one column (Greek, Cyrillic, most symbols)
@@ -160,10 +160,10 @@ void ShellTerminal::show(TextScreen& text) const {
       const uint32_t cp = c.chars[0] == static_cast<uint32_t>(-1) ? 0 : c.chars[0];
       const Cell cell = shell_cell(cp, wide ? 2 : 1, cell_attr(screen_, c));
       r[col] = cell;
-      if (wide && cell.kind == CellKind::WideLeft) {
-        r[++col] = Cell{CellKind::WideRight, cell.code, cell.attr};
+      if (wide && cell.kind == CellKind::wide_left) {
+        r[++col] = Cell{CellKind::wide_right, cell.code, cell.attr};
       } else if (wide) {
-        r[++col] = Cell{cell.kind == CellKind::Empty ? CellKind::Empty : CellKind::Single, ' ', cell.attr};
+        r[++col] = Cell{cell.kind == CellKind::empty ? CellKind::empty : CellKind::single, ' ', cell.attr};
       }
     }
   }

@@ -63,7 +63,7 @@ class ShellTerminal {
 };
 
 // One cell of the terminal as a text-screen cell (a left half for a
-// two-column character; its right half is the same with kind WideRight).
+// two-column character; its right half is the same with kind wide_right).
 Cell shell_cell(uint32_t code_point, int width, uint8_t attr);
 
 }  // namespace pc98

@@ -73,7 +73,7 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
     if (lead_ >= 0) {
       const uint16_t code = static_cast<uint16_t>((lead_ << 8) | e.byte);
       lead_ = -1;
-      if (e.kind == EscapeEvent::Kind::Print && sjis_is_trail(e.byte)) {
+      if (e.kind == EscapeEvent::Kind::print && sjis_is_trail(e.byte)) {
         out += two_byte_char(code);
         after_cr_ = false;
         continue;
@@ -81,21 +81,21 @@ std::string TerminalTranslator::translate(const char* data, size_t n) {
       out += kReplacement;
     }
     switch (e.kind) {
-      case EscapeEvent::Kind::Start:
+      case EscapeEvent::Kind::start:
         after_cr_ = false;
         continue;
-      case EscapeEvent::Kind::Abandoned:
+      case EscapeEvent::Kind::abandoned:
         continue;
-      case EscapeEvent::Kind::Osc:
+      case EscapeEvent::Kind::osc:
         // Passed on whole (a window title), or dropped when it is too long.
         if (!e.cut) out += "\x1B" + *e.seq;
         continue;
-      case EscapeEvent::Kind::Csi:
-      case EscapeEvent::Kind::Esc:
+      case EscapeEvent::Kind::csi:
+      case EscapeEvent::Kind::esc:
         if (!e.cut) out += sequence(*e.seq);  // far too long: dropped
         continue;
-      case EscapeEvent::Kind::Control:
-      case EscapeEvent::Kind::Print:
+      case EscapeEvent::Kind::control:
+      case EscapeEvent::Kind::print:
         break;
     }
     const uint8_t b = e.byte;

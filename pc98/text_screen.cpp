@@ -9,7 +9,7 @@ namespace {
 // A half of a two-column character whose other half is gone reads as a
 // space, so no half glyph is ever left on the screen.
 void blank_half(Cell& c) {
-  c.kind = CellKind::Single;
+  c.kind = CellKind::single;
   c.code = ' ';
 }
 
@@ -29,8 +29,8 @@ void TextScreen::clear_row(int row, int from_col, int to_col) {
   auto& r = cells[row - 1];
   // A two-column character cut by the edge of the erased span loses its
   // other half too.
-  if (r[from_col - 1].kind == CellKind::WideRight && from_col > 1) blank_half(r[from_col - 2]);
-  if (r[to_col - 1].kind == CellKind::WideLeft && to_col < kTextCols) blank_half(r[to_col]);
+  if (r[from_col - 1].kind == CellKind::wide_right && from_col > 1) blank_half(r[from_col - 2]);
+  if (r[to_col - 1].kind == CellKind::wide_left && to_col < kTextCols) blank_half(r[to_col]);
   for (int c = from_col; c <= to_col; ++c) r[c - 1] = Cell{};
 }
 
@@ -45,19 +45,19 @@ std::string TextScreen::row_utf8(int row) const {
   size_t kept = 0;  // length of out up to its last non-blank character
   for (const Cell& c : cells[row - 1]) {
     switch (c.kind) {
-      case CellKind::Empty:
+      case CellKind::empty:
         out.push_back(' ');
         continue;
-      case CellKind::WideRight:
+      case CellKind::wide_right:
         continue;  // written once, with its left half
-      case CellKind::Single:
+      case CellKind::single:
         if (c.code == ' ') {
           out.push_back(' ');
           continue;
         }
         out += sjis_char_to_utf8(c.code);
         break;
-      case CellKind::WideLeft:
+      case CellKind::wide_left:
         out += sjis_char_to_utf8(c.code);
         break;
     }

@@ -21,17 +21,17 @@ inline constexpr uint8_t kAttrUnderline = 0x20;
 inline constexpr uint8_t kAttrNormal = 0x07;  // white, not reversed
 
 enum class CellKind : uint8_t {
-  Empty,      // nothing written since the last clear: the picture shows
-  Single,     // a one-column character, `code` is its byte (0x20..0xFF), a
-              // one-column ruled piece (0x8643..0x868F), kReplacementCode for
-              // a byte that is no character, or a two-byte character the
-              // shell's terminal gave one column (drawn squeezed)
-  WideLeft,   // left half of a two-column character, `code` its Shift-JIS code
-  WideRight,  // right half; `code` repeats the Shift-JIS code
+  empty,       // nothing written since the last clear: the picture shows
+  single,      // a one-column character, `code` is its byte (0x20..0xFF), a
+               // one-column ruled piece (0x8643..0x868F), kReplacementCode for
+               // a byte that is no character, or a two-byte character the
+               // shell's terminal gave one column (drawn squeezed)
+  wide_left,   // left half of a two-column character, `code` its Shift-JIS code
+  wide_right,  // right half; `code` repeats the Shift-JIS code
 };
 
 struct Cell {
-  CellKind kind = CellKind::Empty;
+  CellKind kind = CellKind::empty;
   uint16_t code = 0;
   uint8_t attr = kAttrNormal;
 };

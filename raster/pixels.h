@@ -13,7 +13,7 @@ inline constexpr int16_t kScreenH = 400;
 
 inline void set_pixel(int16_t x, int16_t y, ColourIndex colour);
 inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour);
-inline int test_pixel(int16_t x, int16_t y);  // 1 when the blue-plane bit is set
+inline bool test_pixel(int16_t x, int16_t y);  // whether the blue-plane bit is set
 void clear_planes();
 
 // Sets the dots x1..x2 of row y (x1 <= x2) to colour, as set_pixel on each of
@@ -208,8 +208,8 @@ inline void xor_dots(int16_t x0, int16_t y, uint8_t dots, ColourIndex colour) {
   xor_planes(p, f, dots, colour);
 }
 
-inline int test_pixel(int16_t x, int16_t y) {
+inline bool test_pixel(int16_t x, int16_t y) {
   using namespace graphics_detail;
-  if (!on_screen(x, y)) return 0;
+  if (!on_screen(x, y)) return false;
   return (plane0()[y * kRowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
 }

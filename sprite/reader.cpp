@@ -48,18 +48,18 @@ void data_to_figure() {
   FILE* f = open_input_file(name);
   text_cursor_off();
   int w = 0, h = 0;
-  int measured = -1;
+  Measure measured = Measure::unreadable;
   if (f != nullptr) {
     measured = measure_sprite(f, &w, &h);
     std::fclose(f);
   }
-  if (measured < 0) {
+  if (measured == Measure::unreadable) {
     status_done((std::string("no file ") + name).c_str());
     report_missing_file();
     end_steps();
     return;
   }
-  if (measured > 0) {
+  if (measured == Measure::too_large) {
     std::printf("%s\n", texts::kReaderTooLarge);
     press_key_for_menu();
     end_steps();

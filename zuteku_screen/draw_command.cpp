@@ -50,9 +50,9 @@ int command_draw(int argc, char** argv) {
   FILE* f = open_input_file(path);
   if (f == nullptr) refuse("cannot read %s: %s", path, errno != 0 ? std::strerror(errno) : "a pipe or socket, not a file");
   int w = 0, h = 0;
-  const int measured = measure_sprite(f, &w, &h);
-  if (measured < 0) refuse("cannot read %s: a read error", path);
-  if (measured > 0) {
+  const Measure measured = measure_sprite(f, &w, &h);
+  if (measured == Measure::unreadable) refuse("cannot read %s: a read error", path);
+  if (measured == Measure::too_large) {
     refuse("%s is too large for the screen: pictures of up to %d dots by %d rows are drawn", path,
            kSpriteMaxWidth, kSpriteMaxHeight);
   }

@@ -59,9 +59,9 @@ int command_render(int argc, char** argv) {
   FILE* f = open_input_file(path);
   if (f == nullptr) refuse("cannot read %s: %s", path, errno != 0 ? std::strerror(errno) : "a pipe or socket, not a file");
   int w = 0, h = 0;
-  const int measured = measure_rows(f, kRenderMaxDots, kRenderMaxDots, &w, &h);
-  if (measured < 0) refuse("cannot read %s: a read error", path);
-  if (measured > 0) refuse("%s is larger than %d dots by %d rows", path, kRenderMaxDots, kRenderMaxDots);
+  const Measure measured = measure_rows(f, kRenderMaxDots, kRenderMaxDots, &w, &h);
+  if (measured == Measure::unreadable) refuse("cannot read %s: a read error", path);
+  if (measured == Measure::too_large) refuse("%s is larger than %d dots by %d rows", path, kRenderMaxDots, kRenderMaxDots);
   if (w == 0 || h == 0) refuse("%s has no dots to render", path);
   if (w * scale > kRenderMaxPixels || h * scale > kRenderMaxPixels) {
     refuse("%d by %d dots at --scale %ld is more than %d pixels a side", w, h, scale, kRenderMaxPixels);

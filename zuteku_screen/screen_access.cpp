@@ -95,7 +95,7 @@ namespace {
 }  // namespace
 
 void claim_screen_for_change() {
-  if (const pid_t pid = claim_marks_for_change(); pid != 0) refuse_for_marks(pid);
+  if (pid_t holder = 0; !claim_marks_for_change(holder)) refuse_for_marks(holder);
 }
 
 void release_screen() { release_marks_claim(); }

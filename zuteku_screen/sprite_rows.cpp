@@ -4,7 +4,7 @@
 namespace {
 
 // What a dot's handler wants next.
-enum class Next { kGoOn, kRestOfLineIgnored, kStop };
+enum class Next { go_on, rest_of_line_ignored, stop };
 
 // Hands every dot of every row to dot(black) and the end of every row to
 // row_end(), in order, until either says stop. A row is a line (up to LF,
@@ -39,8 +39,8 @@ bool walk_rows(FILE* f, Dot dot, RowEnd row_end) {
         part = Part::kIgnored;
       } else if (c == 'B' || c == '.') {
         const Next next = dot(c == 'B');
-        if (next == Next::kStop) return true;
-        if (next == Next::kRestOfLineIgnored) part = Part::kIgnored;
+        if (next == Next::stop) return true;
+        if (next == Next::rest_of_line_ignored) part = Part::kIgnored;
       }
     }
   }
@@ -51,14 +51,14 @@ bool walk_rows(FILE* f, Dot dot, RowEnd row_end) {
 
 }  // namespace
 
-int measure_rows(FILE* f, int max_width, int max_height, int* width, int* height) {
+Measure measure_rows(FILE* f, int max_width, int max_height, int* width, int* height) {
   int w = 0, h = 0, col = 0;
   bool too_large = false;
   const bool read_ok = walk_rows(
       f,
       [&](bool) {
         too_large = ++col > max_width;
-        return too_large ? Next::kStop : Next::kGoOn;
+        return too_large ? Next::stop : Next::go_on;
       },
       [&]() {
         if (col > w) w = col;
@@ -69,8 +69,8 @@ int measure_rows(FILE* f, int max_width, int max_height, int* width, int* height
   if (col > w) w = col;
   *width = w;
   *height = h;
-  if (too_large) return 1;
-  return read_ok ? 0 : -1;
+  if (too_large) return Measure::too_large;
+  return read_ok ? Measure::fits : Measure::unreadable;
 }
 
 void draw_rows(FILE* f, int area_width, int area_height, SpriteRunSetter set, void* context) {
@@ -88,9 +88,9 @@ void draw_rows(FILE* f, int area_width, int area_height, SpriteRunSetter set, vo
       [&](bool black) {
         if (black && run < 0) run = col;
         if (!black) end_run();
-        if (++col < area_width) return Next::kGoOn;
+        if (++col < area_width) return Next::go_on;
         end_run();
-        return Next::kRestOfLineIgnored;
+        return Next::rest_of_line_ignored;
       },
       [&]() {
         end_run();

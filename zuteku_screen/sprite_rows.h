@@ -10,9 +10,9 @@
 #include "sprite/format/reader_measure.h"
 
 // Measures the picture from the current position of f: *width the most dots
-// of a row, *height the rows. 0 when it fits in max_width x max_height, 1 as
-// soon as it is known not to (reading stops there), -1 when reading fails.
-int measure_rows(FILE* f, int max_width, int max_height, int* width, int* height);
+// of a row, *height the rows. Too large as soon as it is known not to fit in
+// max_width x max_height (reading stops there).
+Measure measure_rows(FILE* f, int max_width, int max_height, int* width, int* height);
 
 // The drawing pass onto an area of area_width x area_height dots, the file's
 // top left dot at (0, 0): the runs of "B" dots go to set. Dots right of the

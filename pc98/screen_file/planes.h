@@ -35,7 +35,7 @@ inline int dot_colour(const uint8_t* planes, int x, int y) {
 
 // Whether dot (x, y), which must be on the screen, is set: its blue-plane
 // bit.
-inline int dot_set(const uint8_t* planes, int x, int y) { return (planes[dot_offset(x, y)] >> (7 - x % 8)) & 1; }
+inline bool dot_set(const uint8_t* planes, int x, int y) { return (planes[dot_offset(x, y)] >> (7 - x % 8)) & 1; }
 
 // Gives dot (x, y), which must be on the screen, the colour index `colour`
 // in all four planes.

@@ -347,7 +347,7 @@ class WindowBackend : public Backend {
       case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
         push_pointer(e.button.x, e.button.y);
-        io_.add_button(e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right,
+        io_.add_button(e.button.button == SDL_BUTTON_LEFT ? MouseButton::left : MouseButton::right,
                        e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
@@ -424,7 +424,7 @@ class WindowBackend : public Backend {
     if (f.text->cursor_visible) return true;
     for (const auto& row : f.text->cells)
       for (const Cell& c : row)
-        if (c.kind != CellKind::Empty && (c.attr & kAttrBlink)) return true;
+        if (c.kind != CellKind::empty && (c.attr & kAttrBlink)) return true;
     return false;
   }
 

@@ -83,11 +83,11 @@ int row_dots(const char* piece, int len) {
 
 }  // namespace
 
-int measure_sprite(FILE* f, int* width, int* height) {
+Measure measure_sprite(FILE* f, int* width, int* height) {
   return measure_sprite_within(f, kSpriteMaxWidth, kSpriteMaxHeight, width, height);
 }
 
-int measure_sprite_within(FILE* f, int max_width, int max_height, int* width, int* height) {
+Measure measure_sprite_within(FILE* f, int max_width, int max_height, int* width, int* height) {
   int w = 0, h = 0;
   bool too_large = false;
   const bool read_ok = for_each_piece(f, [&](const char* piece, int len) {
@@ -100,8 +100,8 @@ int measure_sprite_within(FILE* f, int max_width, int max_height, int* width, in
   });
   *width = w;
   *height = h;
-  if (too_large) return 1;
-  return read_ok ? 0 : -1;
+  if (too_large) return Measure::too_large;
+  return read_ok ? Measure::fits : Measure::unreadable;
 }
 
 void draw_sprite_runs(FILE* f, int x, int y, int area_width, int area_height, SpriteRunSetter set,

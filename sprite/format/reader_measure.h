@@ -15,15 +15,19 @@ inline constexpr int kPieceChars = 644;
 inline constexpr int kSpriteMaxWidth = 639;
 inline constexpr int kSpriteMaxHeight = 399;
 
+// What measuring found: the picture fits; it is too large, known as soon
+// as a line makes it so (reading stops there, so an endless file ends too);
+// reading the file failed.
+enum class Measure { fits, too_large, unreadable };
+
 // Measures the picture from the current position of f: *width the most dots
-// of a counted line, *height the number of counted lines. Returns 0 when the
-// picture fits, 1 as soon as it is known to be too large (reading stops
-// there, so an endless file ends too), -1 when reading fails.
-int measure_sprite(FILE* f, int* width, int* height);
+// of a counted line, *height the number of counted lines (both as far as
+// reading went).
+Measure measure_sprite(FILE* f, int* width, int* height);
 
 // The same with other limits: too large means wider than max_width or
 // higher than max_height.
-int measure_sprite_within(FILE* f, int max_width, int max_height, int* width, int* height);
+Measure measure_sprite_within(FILE* f, int max_width, int max_height, int* width, int* height);
 
 // Takes n >= 1 adjacent "B" dots of one row, the leftmost at (x, y).
 using SpriteRunSetter = void (*)(void* context, int x, int y, int n);

@@ -33,8 +33,8 @@ TEST(Help, FifteenLinesOf58BytesWhoseBoxEdgesLineUp) {
   std::fflush(stdout);
   for (int row = 1; row <= kHelpLineCount; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
-    EXPECT_NE(cell(58, row).kind, CellKind::Empty);
-    EXPECT_EQ(cell(59, row).kind, CellKind::Empty);
+    EXPECT_NE(cell(58, row).kind, CellKind::empty);
+    EXPECT_EQ(cell(59, row).kind, CellKind::empty);
     if (row >= 5 && row <= 14) {
       EXPECT_EQ(cell(1, row).code, '|');
       EXPECT_EQ(cell(58, row).code, '|');
@@ -58,11 +58,11 @@ TEST(Banner, BlocksOverlapDiagonallyInTheirColoursUnderTheTitle) {
     EXPECT_EQ(cell(i, i + 3).attr, attr);    // its left edge down to its fourth row
     EXPECT_EQ(cell(i, i).code, ' ');
   }
-  EXPECT_EQ(cell(54, 1).kind, CellKind::Empty);  // 53 columns wide
-  EXPECT_EQ(cell(1, 5).kind, CellKind::Empty);   // 4 rows high
+  EXPECT_EQ(cell(54, 1).kind, CellKind::empty);  // 53 columns wide
+  EXPECT_EQ(cell(1, 5).kind, CellKind::empty);   // 4 rows high
   EXPECT_EQ(cell(60, 11).attr, reverse(2));      // the last block's bottom right
-  EXPECT_EQ(cell(61, 11).kind, CellKind::Empty);
-  EXPECT_EQ(cell(8, 12).kind, CellKind::Empty);
+  EXPECT_EQ(cell(61, 11).kind, CellKind::empty);
+  EXPECT_EQ(cell(8, 12).kind, CellKind::empty);
 
   const std::string row9 = testing_support::text_row(9);
   const std::string title = " sprite.sty 用データ作成システム ZUTEKU Ver 1.07";

@@ -55,7 +55,7 @@ TEST(ClearAll, QuestionBlinksInRedWithTheChoiceInYellow) {
   EXPECT_EQ(cell(1, 1).attr, reverse(2) | pc98::kAttrBlink);
   // Three blinking blanks after the 30 columns of the first line.
   for (int col = 31; col <= 33; ++col) EXPECT_EQ(cell(col, 1).attr, reverse(2) | pc98::kAttrBlink) << col;
-  EXPECT_EQ(cell(34, 1).kind, pc98::CellKind::Empty);
+  EXPECT_EQ(cell(34, 1).kind, pc98::CellKind::empty);
   EXPECT_EQ(cell(1, 2).attr, reverse(2) | pc98::kAttrBlink);
   EXPECT_EQ(cell(23, 2).attr, reverse(2) | pc98::kAttrBlink);
   // "（" after the 23 columns of "本当にいいですね？ ==> ", in reverse yellow

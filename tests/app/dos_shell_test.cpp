@@ -244,7 +244,7 @@ TEST(DosShell, LineDrawingAttributesAndTheCursorReachTheTextScreen) {
   EXPECT_EQ(system_command("COMMAND"), 0);
   EXPECT_EQ(screen_rows(1, 1), std::vector<std::string>{"┌─┐ Rr"});
   EXPECT_EQ(app_test::cell(1, 1).code, 0x864F);  // the half-width piece ┌
-  EXPECT_EQ(app_test::cell(1, 1).kind, pc98::CellKind::Single);
+  EXPECT_EQ(app_test::cell(1, 1).kind, pc98::CellKind::single);
   EXPECT_EQ(app_test::cell(5, 1).attr, app_test::reverse(7));
   EXPECT_EQ(app_test::cell(6, 1).attr, app_test::reverse(2));
   EXPECT_EQ(pc98::Machine::get().text().cursor_row, 3);

@@ -22,7 +22,7 @@ const uint16_t kBottomLeft = code_of("\x86\xb9");
 const uint16_t kBottomRight = code_of("\x86\xbd");
 const uint16_t kVertical = code_of("\x86\xa5");
 
-bool is_space(const pc98::Cell& c) { return c.kind == CellKind::Single && c.code == ' '; }
+bool is_space(const pc98::Cell& c) { return c.kind == CellKind::single && c.code == ' '; }
 
 // The main menu at the bottom right: its widest item (22 bytes) and nine items
 // put the shadow into column 79 and row 25.
@@ -34,12 +34,12 @@ TEST(MenuBox, MainMenuAtBottomRightHasItsShadowInColumn79AndRow25) {
 
   EXPECT_EQ(cell(53, 14).code, kTopLeft);
   EXPECT_EQ(cell(77, 14).code, kTopRight);  // W + 4 = 26 columns: 53..78
-  EXPECT_EQ(cell(79, 14).kind, CellKind::Empty);  // the top edge has no shadow
+  EXPECT_EQ(cell(79, 14).kind, CellKind::empty);  // the top edge has no shadow
   for (int row = 15; row <= 24; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     EXPECT_TRUE(is_space(cell(79, row)));
     EXPECT_EQ(cell(79, row).attr, reverse(kBlue));
-    EXPECT_EQ(cell(80, row).kind, CellKind::Empty);
+    EXPECT_EQ(cell(80, row).kind, CellKind::empty);
   }
   EXPECT_EQ(cell(53, 24).code, kBottomLeft);
   EXPECT_EQ(cell(77, 24).code, kBottomRight);
@@ -48,10 +48,10 @@ TEST(MenuBox, MainMenuAtBottomRightHasItsShadowInColumn79AndRow25) {
     EXPECT_TRUE(is_space(cell(col, 25))) << "column " << col;
     EXPECT_EQ(cell(col, 25).attr, reverse(kBlue)) << "column " << col;
   }
-  EXPECT_EQ(cell(80, 25).kind, CellKind::Empty);
+  EXPECT_EQ(cell(80, 25).kind, CellKind::empty);
   // Nothing of the box lies left of or above its position.
-  EXPECT_EQ(cell(52, 15).kind, CellKind::Empty);
-  EXPECT_EQ(cell(53, 13).kind, CellKind::Empty);
+  EXPECT_EQ(cell(52, 15).kind, CellKind::empty);
+  EXPECT_EQ(cell(53, 13).kind, CellKind::empty);
 }
 
 TEST(MenuBox, TitleLongerThanTheItemsWidensTheBoxAndPadsTheItems) {
@@ -78,7 +78,7 @@ TEST(MenuBox, TitleLongerThanTheItemsWidensTheBoxAndPadsTheItems) {
   EXPECT_EQ(cell(29, 4).code, kBottomRight);
   EXPECT_EQ(cell(31, 4).attr, reverse(kBlue));
   for (int col = 2; col <= 31; ++col) EXPECT_EQ(cell(col, 5).attr, reverse(kBlue)) << col;
-  EXPECT_EQ(cell(32, 5).kind, CellKind::Empty);
+  EXPECT_EQ(cell(32, 5).kind, CellKind::empty);
 }
 
 // The odd horizontal piece goes to the right of the title.
@@ -134,7 +134,7 @@ TEST(MenuBox, DrawingClearsWhatTheTextScreenHeld) {
   pc98::Machine::get().console().write("\033[20;70Hleft over");
   const char* items[] = {"x", nullptr};
   menu_box(1, 1, "t", items, 1);
-  EXPECT_EQ(cell(70, 20).kind, CellKind::Empty);
+  EXPECT_EQ(cell(70, 20).kind, CellKind::empty);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ void check(const pc98::TextScreen& s) {
   for (int row = 1; row <= pc98::kTextRows; ++row) {
     for (int col = 1; col <= pc98::kTextCols; ++col) {
       const pc98::Cell& c = s.at(col, row);
-      if (c.kind == pc98::CellKind::WideLeft) {
-        if (col == pc98::kTextCols || s.at(col + 1, row).kind != pc98::CellKind::WideRight ||
+      if (c.kind == pc98::CellKind::wide_left) {
+        if (col == pc98::kTextCols || s.at(col + 1, row).kind != pc98::CellKind::wide_right ||
             s.at(col + 1, row).code != c.code) {
           fail("a wide character without its right half", col, row);
         }
-      } else if (c.kind == pc98::CellKind::WideRight) {
-        if (col == 1 || s.at(col - 1, row).kind != pc98::CellKind::WideLeft) {
+      } else if (c.kind == pc98::CellKind::wide_right) {
+        if (col == 1 || s.at(col - 1, row).kind != pc98::CellKind::wide_left) {
           fail("a right half without its left half", col, row);
         }
       }

@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (item.line < last || item.line < 1 || item.line > lines) fail("items out of order", std::to_string(item.line));
     last = item.line;
     switch (item.kind) {
-      case pc98::ScriptItem::Kind::Mouse:
+      case pc98::ScriptItem::Kind::mouse:
         if (item.polls < 1 || item.polls > 1000000 || item.x < -32768 || item.x > 32767 || item.y < -32768 ||
             item.y > 32767) {
           fail("a mouse item out of its ranges", std::to_string(item.line));
         }
         break;
-      case pc98::ScriptItem::Kind::Key:
+      case pc98::ScriptItem::Kind::key:
         if (item.text.empty()) fail("a key item without keys", std::to_string(item.line));
         break;
       default:

@@ -78,17 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
 
   // The reference.
-  int want_w = 0, want_h = 0, want_result = 0;
+  int want_w = 0, want_h = 0;
+  Measure want_result = Measure::fits;
   std::vector<uint8_t> want_plane(pc98::kPlaneBytes, 0);
   {
     int row = y;
     bool drawing = row < 400;
     for (const std::string& piece : reference_pieces(text)) {
       if (skipped(piece)) continue;
-      if (want_result == 0) {
+      if (want_result == Measure::fits) {
         want_w = std::max(want_w, dots_of(piece));
         ++want_h;
-        if (want_w > kSpriteMaxWidth || want_h > kSpriteMaxHeight) want_result = 1;
+        if (want_w > kSpriteMaxWidth || want_h > kSpriteMaxHeight) want_result = Measure::too_large;
       }
       if (drawing) {
         int col = x;
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   if (f == nullptr) f = std::fopen("/dev/null", "r");  // an empty file
   int w = -1, h = -1;
-  const int result = measure_sprite(f, &w, &h);
+  const Measure result = measure_sprite(f, &w, &h);
   if (result != want_result) fail("the measuring result");
   if (w != want_w || h != want_h) fail("the measured size");
   std::rewind(f);

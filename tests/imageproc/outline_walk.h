@@ -18,12 +18,12 @@ inline void walk_line(int n, Dot dot) {
   while (p < n) {
     const auto [x, y] = dot(p);
     const auto [nx, ny] = dot(p + 1);
-    const int a = test_pixel(x, y);
-    const int b = test_pixel(nx, ny);  // off the screen beyond the last dot: 0
+    const bool a = test_pixel(x, y);
+    const bool b = test_pixel(nx, ny);  // off the screen beyond the last dot: false
     if (a == b) {
       set_pixel(x, y, 0);
       p += 1;
-    } else if (a == 1) {
+    } else if (a) {
       set_pixel(x, y, 15);
       p += 1;
     } else {

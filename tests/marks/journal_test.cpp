@@ -99,17 +99,18 @@ TEST(JournalRecovery, FromEveryFlipOfAFigureDrawnTakenOffOrFlashed) {
       {"placement box", corner_mark(600, 380, 6), 7},
       {"grid, eight dots a flip on its rows", grid_mark(20, 13), 97},
   };
-  enum { drawing = 1, removing = 3, flashing = 4 };
+  // An entry's state byte as the screen file stores it.
+  constexpr uint8_t kDrawing = 1, kRemoving = 3, kFlashing = 4;
   int cases = 0;
   for (const auto& fig : figures) {
     SCOPED_TRACE(fig.what);
     const std::vector<Flip> once = flips_of(fig.mark);
     ASSERT_FALSE(once.empty());
-    for (uint8_t state : {drawing, removing, flashing}) {
+    for (uint8_t state : {kDrawing, kRemoving, kFlashing}) {
       std::vector<Flip> run = once;
-      if (state == flashing) run.insert(run.end(), once.begin(), once.end());
+      if (state == kFlashing) run.insert(run.end(), once.begin(), once.end());
       std::vector<uint8_t> start = picture;  // what the screen held as the change began
-      if (state == removing)
+      if (state == kRemoving)
         for (const Flip& f : once) flip_planes(start.data(), f);
       // No flip made yet: the cursor not set.
       std::vector<std::pair<size_t, int>> cuts = {{0, -1}};

@@ -45,12 +45,12 @@ TEST(Bios, KeySenseBitsAreTheKeyCodesOfTheGroup) {
 TEST(Bios, KeySenseSeesKeyEventsQueuedSinceTheLastRead) {
   boot_in_process();
   pc98::InputEvent down;
-  down.type = pc98::InputEvent::Type::KeyDown;
+  down.type = pc98::InputEvent::Type::key_down;
   down.key = pc98::kKeyEsc;
   machine().events().push_back(down);
   EXPECT_EQ(bios_key_sense(0), 0x01);
   pc98::InputEvent up = down;
-  up.type = pc98::InputEvent::Type::KeyUp;
+  up.type = pc98::InputEvent::Type::key_up;
   machine().events().push_back(up);
   EXPECT_EQ(bios_key_sense(0), 0x00);
 }

@@ -62,14 +62,14 @@ TEST(ConsoleDecoder, MenuFrameBytesGiveTheBoxWithItsWidths) {
   EXPECT_EQ(c.row(3), "└──────────────────────┘");
   // Corners and verticals take two columns, the horizontal one: the top edge
   // is W + 4 = 26 columns, the right corner in columns 25 and 26.
-  EXPECT_EQ(c.at(1, 1).kind, CellKind::WideLeft);
+  EXPECT_EQ(c.at(1, 1).kind, CellKind::wide_left);
   EXPECT_EQ(c.at(1, 1).code, 0x86B1);
-  EXPECT_EQ(c.at(2, 1).kind, CellKind::WideRight);
-  EXPECT_EQ(c.at(3, 1).kind, CellKind::Single);
+  EXPECT_EQ(c.at(2, 1).kind, CellKind::wide_right);
+  EXPECT_EQ(c.at(3, 1).kind, CellKind::single);
   EXPECT_EQ(c.at(3, 1).code, 0x8644);
   EXPECT_EQ(c.at(25, 1).code, 0x86B5);
-  EXPECT_EQ(c.at(26, 1).kind, CellKind::WideRight);
-  EXPECT_EQ(c.at(27, 1).kind, CellKind::Empty);
+  EXPECT_EQ(c.at(26, 1).kind, CellKind::wide_right);
+  EXPECT_EQ(c.at(27, 1).kind, CellKind::empty);
   EXPECT_EQ(c.at(25, 2).code, 0x86A5);
   EXPECT_EQ(c.at(25, 3).code, 0x86BD);
   // Attributes: the frame reverse green, the shadow cells reverse blue, the
@@ -78,9 +78,9 @@ TEST(ConsoleDecoder, MenuFrameBytesGiveTheBoxWithItsWidths) {
   EXPECT_EQ(c.at(27, 2).attr, kAttrReverse | 1);
   EXPECT_EQ(c.at(27, 3).attr, kAttrReverse | 1);
   EXPECT_EQ(c.at(1, 4).attr, kAttrNormal);
-  EXPECT_EQ(c.at(1, 4).kind, CellKind::Single);
+  EXPECT_EQ(c.at(1, 4).kind, CellKind::single);
   for (int col = 2; col <= 27; ++col) EXPECT_EQ(c.at(col, 4).attr, kAttrReverse | 1) << col;
-  EXPECT_EQ(c.at(28, 4).kind, CellKind::Empty);
+  EXPECT_EQ(c.at(28, 4).kind, CellKind::empty);
   EXPECT_EQ(c.decoder.attribute(), kAttrNormal);
 }
 
@@ -95,7 +95,7 @@ TEST(ConsoleDecoder, NineItemMenuAtTheBottomRightFitsWithoutScrolling) {
   for (int row = 15; row <= 24; ++row) EXPECT_EQ(c.at(79, row).attr, kAttrReverse | 1) << row;
   for (int col = 54; col <= 79; ++col) EXPECT_EQ(c.at(col, 25).attr, kAttrReverse | 1) << col;
   EXPECT_EQ(c.at(53, 25).attr, kAttrNormal);
-  EXPECT_EQ(c.at(80, 25).kind, CellKind::Empty);
+  EXPECT_EQ(c.at(80, 25).kind, CellKind::empty);
   EXPECT_EQ(c.screen.cursor_row, 25);
 }
 
@@ -104,9 +104,9 @@ TEST(ConsoleDecoder, ShiftJisTextTakesTwoColumnsACharacter) {
   c << "\033[5;7;31m" << sjis("本当にいいですね？") << "\033[m" << "x";
   EXPECT_EQ(c.row(1), "本当にいいですね？x");
   EXPECT_EQ(c.screen.cursor_col, 20);
-  EXPECT_EQ(c.at(1, 1).kind, CellKind::WideLeft);
+  EXPECT_EQ(c.at(1, 1).kind, CellKind::wide_left);
   EXPECT_EQ(c.at(1, 1).code, 0x967B);  // 本
-  EXPECT_EQ(c.at(2, 1).kind, CellKind::WideRight);
+  EXPECT_EQ(c.at(2, 1).kind, CellKind::wide_right);
   EXPECT_EQ(c.at(2, 1).code, 0x967B);
   EXPECT_EQ(c.at(1, 1).attr, kAttrBlink | kAttrReverse | 2);
   EXPECT_EQ(c.at(19, 1).attr, kAttrNormal);
@@ -116,9 +116,9 @@ TEST(ConsoleDecoder, HalfWidthKatakanaTakeOneColumn) {
   Console c;
   c << "\xB1\xDD\xC1" << sjis("（ｙ／ｎ）");
   EXPECT_EQ(c.row(1), "ｱﾝﾁ（ｙ／ｎ）");
-  EXPECT_EQ(c.at(1, 1).kind, CellKind::Single);
+  EXPECT_EQ(c.at(1, 1).kind, CellKind::single);
   EXPECT_EQ(c.at(2, 1).code, 0xDD);
-  EXPECT_EQ(c.at(4, 1).kind, CellKind::WideLeft);
+  EXPECT_EQ(c.at(4, 1).kind, CellKind::wide_left);
   EXPECT_EQ(c.screen.cursor_col, 14);
 }
 
@@ -167,9 +167,9 @@ TEST(ConsoleDecoder, TwoColumnCharacterThatDoesNotFitGoesToTheNextRow) {
   Console c;
   c << std::string(79, 'a') << sjis("図") << "b";
   EXPECT_EQ(c.row(1), std::string(79, 'a'));
-  EXPECT_EQ(c.at(80, 1).kind, CellKind::Empty);
+  EXPECT_EQ(c.at(80, 1).kind, CellKind::empty);
   EXPECT_EQ(c.row(2), "図b");
-  EXPECT_EQ(c.at(1, 2).kind, CellKind::WideLeft);
+  EXPECT_EQ(c.at(1, 2).kind, CellKind::wide_left);
 
   // The transform menu at column 53 runs past the edge: its rows wrap.
   Console d;
@@ -246,11 +246,11 @@ TEST(ConsoleDecoder, OverwritingHalfOfAWideCharacterLeavesNoOrphan) {
     EXPECT_EQ(c.row(1), k.row) << k.col << " " << k.text;
     for (int col = 1; col <= 6; ++col) {
       const Cell& cell = c.at(col, 1);
-      if (cell.kind == CellKind::WideLeft) {
-        EXPECT_EQ(c.at(col + 1, 1).kind, CellKind::WideRight) << col;
+      if (cell.kind == CellKind::wide_left) {
+        EXPECT_EQ(c.at(col + 1, 1).kind, CellKind::wide_right) << col;
       }
-      if (cell.kind == CellKind::WideRight) {
-        EXPECT_EQ(c.at(col - 1, 1).kind, CellKind::WideLeft) << col;
+      if (cell.kind == CellKind::wide_right) {
+        EXPECT_EQ(c.at(col - 1, 1).kind, CellKind::wide_left) << col;
       }
     }
   }
@@ -258,7 +258,7 @@ TEST(ConsoleDecoder, OverwritingHalfOfAWideCharacterLeavesNoOrphan) {
   Console c;
   c << sjis("あいう") << at(1, 4) << "\033[K";
   EXPECT_EQ(c.row(1), "あ");
-  EXPECT_EQ(c.at(3, 1).kind, CellKind::Single);
+  EXPECT_EQ(c.at(3, 1).kind, CellKind::single);
 }
 
 TEST(ConsoleDecoder, ClearHomesTheCursor) {
@@ -268,7 +268,7 @@ TEST(ConsoleDecoder, ClearHomesTheCursor) {
   EXPECT_EQ(c.at(1, 1).code, 'x');
   EXPECT_EQ(c.screen.cursor_col, 2);
   EXPECT_EQ(c.screen.cursor_row, 1);
-  EXPECT_EQ(c.at(30, 10).kind, CellKind::Empty);
+  EXPECT_EQ(c.at(30, 10).kind, CellKind::empty);
 }
 
 TEST(ConsoleDecoder, CursorPlacementIsRowFirst) {
@@ -459,10 +459,10 @@ TEST(RuledPieces, Widths) {
 TEST(TextScreen, RowsAndDumpAsUtf8) {
   TextScreen s;
   EXPECT_EQ(s.dump_utf8(), "");
-  s.at(3, 2) = Cell{CellKind::Single, 'x', kAttrNormal};
-  s.at(1, 4) = Cell{CellKind::WideLeft, 0x82A0, kAttrNormal};
-  s.at(2, 4) = Cell{CellKind::WideRight, 0x82A0, kAttrNormal};
-  s.at(3, 4) = Cell{CellKind::Single, ' ', kAttrReverse | 1};  // a blank is trimmed
+  s.at(3, 2) = Cell{CellKind::single, 'x', kAttrNormal};
+  s.at(1, 4) = Cell{CellKind::wide_left, 0x82A0, kAttrNormal};
+  s.at(2, 4) = Cell{CellKind::wide_right, 0x82A0, kAttrNormal};
+  s.at(3, 4) = Cell{CellKind::single, ' ', kAttrReverse | 1};  // a blank is trimmed
   EXPECT_EQ(s.row_utf8(2), "  x");
   EXPECT_EQ(s.row_utf8(4), "あ");
   EXPECT_EQ(s.dump_utf8(), "\n  x\n\nあ");

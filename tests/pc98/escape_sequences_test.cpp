@@ -90,13 +90,13 @@ TEST(EscapeParser, EventsOfAStream) {
     EscapeEvent e;
     if (!p.put(static_cast<uint8_t>(ch), e)) continue;
     switch (e.kind) {
-      case EscapeEvent::Kind::Print: got.push_back("print " + std::to_string(e.byte)); break;
-      case EscapeEvent::Kind::Control: got.push_back("control " + std::to_string(e.byte)); break;
-      case EscapeEvent::Kind::Start: got.push_back("start"); break;
-      case EscapeEvent::Kind::Csi: got.push_back("csi " + *e.seq); break;
-      case EscapeEvent::Kind::Esc: got.push_back("esc " + *e.seq); break;
-      case EscapeEvent::Kind::Osc: got.push_back("osc " + *e.seq); break;
-      case EscapeEvent::Kind::Abandoned: got.push_back("abandoned " + *e.seq); break;
+      case EscapeEvent::Kind::print: got.push_back("print " + std::to_string(e.byte)); break;
+      case EscapeEvent::Kind::control: got.push_back("control " + std::to_string(e.byte)); break;
+      case EscapeEvent::Kind::start: got.push_back("start"); break;
+      case EscapeEvent::Kind::csi: got.push_back("csi " + *e.seq); break;
+      case EscapeEvent::Kind::esc: got.push_back("esc " + *e.seq); break;
+      case EscapeEvent::Kind::osc: got.push_back("osc " + *e.seq); break;
+      case EscapeEvent::Kind::abandoned: got.push_back("abandoned " + *e.seq); break;
     }
   }
   const std::vector<std::string> want = {"print 97", "start", "csi [5;7m", "start", "esc 7", "start",

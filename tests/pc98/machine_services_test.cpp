@@ -45,7 +45,7 @@ TEST(MachineServices, QueuedInputIsSeenUntilDropped) {
   EXPECT_FALSE(io().mouse_input_queued());
   io().add_key_byte('x');
   io().add_pointer(10, 20);
-  io().add_button(pc98::MouseButton::Left, true);
+  io().add_button(pc98::MouseButton::left, true);
   EXPECT_TRUE(io().key_byte_queued());
   EXPECT_TRUE(io().mouse_input_queued());
   io().drop_input();

@@ -12,7 +12,7 @@ namespace {
 
 InputEvent move(int x, int y) {
   InputEvent e;
-  e.type = InputEvent::Type::PointerMoved;
+  e.type = InputEvent::Type::pointer_moved;
   e.x = x;
   e.y = y;
   return e;
@@ -20,14 +20,14 @@ InputEvent move(int x, int y) {
 
 InputEvent button(MouseButton b, bool down) {
   InputEvent e;
-  e.type = down ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+  e.type = down ? InputEvent::Type::button_down : InputEvent::Type::button_up;
   e.button = b;
   return e;
 }
 
 InputEvent key_byte(uint8_t b) {
   InputEvent e;
-  e.type = InputEvent::Type::KeyByte;
+  e.type = InputEvent::Type::key_byte;
   e.byte = b;
   return e;
 }
@@ -48,8 +48,8 @@ State poll(MouseDriver& d, std::deque<InputEvent>& q) {
   return s;
 }
 
-constexpr auto L = MouseButton::Left;
-constexpr auto R = MouseButton::Right;
+constexpr auto L = MouseButton::left;
+constexpr auto R = MouseButton::right;
 
 }  // namespace
 

@@ -53,7 +53,7 @@ Poll poll() {
 TEST(ScriptParse, MouseItems) {
   auto items = parse_ok("mouse 10 20\nmouse 639 399 left right x3\nmouse -5 7 right  # comment\n");
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Mouse);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::mouse);
   EXPECT_EQ(items[0].x, 10);
   EXPECT_EQ(items[0].y, 20);
   EXPECT_FALSE(items[0].left);
@@ -78,7 +78,7 @@ class ScriptKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ScriptKeys, KeyWordsGiveTheseBytes) {
   auto items = parse_ok(GetParam().line);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Key);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::key);
   EXPECT_EQ(items[0].text, GetParam().bytes);
 }
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptParse, TypeTakesTheRestOfTheLineLiterally) {
   auto items = parse_ok("type cat.tex\ntype\ntype  two  blanks # not a comment\r\ntype データ\n");
   ASSERT_EQ(items.size(), 4u);
-  for (const auto& it : items) EXPECT_EQ(it.kind, ScriptItem::Kind::Type);
+  for (const auto& it : items) EXPECT_EQ(it.kind, ScriptItem::Kind::type);
   EXPECT_EQ(items[0].text, "cat.tex");
   EXPECT_EQ(items[1].text, "");
   EXPECT_EQ(items[2].text, " two  blanks # not a comment");
@@ -112,7 +112,7 @@ TEST(ScriptParse, HeldKeysOfKeysAndHolds) {
       "key 5\n");
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[0].held, held_of({pc98::kKeyEsc}));
-  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Hold);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::hold);
   EXPECT_EQ(items[1].held, held_of({pc98::kKeyZ, pc98::kKeyQ}));
   // Keys without a held list carry the hold in force at their place.
   EXPECT_EQ(items[2].held, held_of({pc98::kKeyZ, pc98::kKeyQ}));

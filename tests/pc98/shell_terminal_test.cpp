@@ -44,7 +44,7 @@ TEST(ShellTerminal, LineDrawingBecomesTheHalfWidthRuledPieces) {
     SCOPED_TRACE(in);
     const TextScreen s = shell_terminal_shows(in);
     EXPECT_EQ(rows(s, 1, 3), (std::vector<std::string>{"┌──┐", "│  │", "└──┘."}));
-    EXPECT_EQ(s.at(1, 1).kind, CellKind::Single);
+    EXPECT_EQ(s.at(1, 1).kind, CellKind::single);
     EXPECT_EQ(s.at(1, 1).code, 0x864F);  // piece 12, ┌
     EXPECT_EQ(s.at(2, 1).code, 0x8643);  // piece 0, ─
     EXPECT_EQ(s.at(4, 1).code, 0x8653);  // piece 16, ┐
@@ -57,7 +57,7 @@ TEST(ShellTerminal, LineDrawingBecomesTheHalfWidthRuledPieces) {
   // nearest Shift-JIS character, one column each.
   const TextScreen s = shell_terminal_shows("\033(0tuvwn`fgyz{|}~o\033(B");
   EXPECT_EQ(s.row_utf8(1), "├┤┴┬┼◆°±≦≧π≠￡・─");
-  for (int col = 1; col <= 15; ++col) EXPECT_EQ(s.at(col, 1).kind, CellKind::Single) << col;
+  for (int col = 1; col <= 15; ++col) EXPECT_EQ(s.at(col, 1).kind, CellKind::single) << col;
   EXPECT_EQ(s.cursor_col, 16);
 }
 
@@ -108,27 +108,27 @@ TEST(ShellTerminal, AttributesAsTheConsoleGivesThem) {
   EXPECT_EQ(s.row_utf8(1), "RCGUB.XYK");
   // A line erased in a background colour is a bar of it; cells nothing was
   // written to stay empty, so that the picture shows.
-  EXPECT_EQ(s.at(1, 2).kind, CellKind::Single);
+  EXPECT_EQ(s.at(1, 2).kind, CellKind::single);
   EXPECT_EQ(s.at(80, 2).attr, kAttrReverse | 1);
-  EXPECT_EQ(s.at(10, 1).kind, CellKind::Empty);
-  EXPECT_EQ(s.at(1, 3).kind, CellKind::Empty);
+  EXPECT_EQ(s.at(10, 1).kind, CellKind::empty);
+  EXPECT_EQ(s.at(1, 3).kind, CellKind::empty);
 }
 
 TEST(ShellTerminal, JapaneseAndOtherCharactersBecomeShiftJisCells) {
   for (bool bytewise : {false, true}) {
     SCOPED_TRACE(bytewise ? "one byte at a time" : "at once");
     const TextScreen s = shell_terminal_shows("あｶα😀 b", bytewise);
-    EXPECT_EQ(s.at(1, 1).kind, CellKind::WideLeft);
+    EXPECT_EQ(s.at(1, 1).kind, CellKind::wide_left);
     EXPECT_EQ(s.at(1, 1).code, 0x82A0);
-    EXPECT_EQ(s.at(2, 1).kind, CellKind::WideRight);
-    EXPECT_EQ(s.at(3, 1).kind, CellKind::Single);  // half-width katakana
+    EXPECT_EQ(s.at(2, 1).kind, CellKind::wide_right);
+    EXPECT_EQ(s.at(3, 1).kind, CellKind::single);  // half-width katakana
     EXPECT_EQ(s.at(3, 1).code, 0xB6);
-    EXPECT_EQ(s.at(4, 1).kind, CellKind::Single);  // one column, as the shell counts it
+    EXPECT_EQ(s.at(4, 1).kind, CellKind::single);  // one column, as the shell counts it
     EXPECT_EQ(s.at(4, 1).code, 0x83BF);
-    EXPECT_EQ(s.at(5, 1).kind, CellKind::WideLeft);  // no Shift-JIS for it
+    EXPECT_EQ(s.at(5, 1).kind, CellKind::wide_left);  // no Shift-JIS for it
     EXPECT_EQ(s.at(5, 1).code, kReplacementCode);
-    EXPECT_EQ(s.at(6, 1).kind, CellKind::WideRight);
-    EXPECT_EQ(s.at(7, 1).kind, CellKind::Single);  // a space written
+    EXPECT_EQ(s.at(6, 1).kind, CellKind::wide_right);
+    EXPECT_EQ(s.at(7, 1).kind, CellKind::single);  // a space written
     EXPECT_EQ(s.row_utf8(1), "あｶα□ b");
     EXPECT_EQ(s.cursor_col, 9);
   }

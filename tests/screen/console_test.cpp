@@ -93,11 +93,11 @@ TEST(Console, ColourBlockPaintsItsRectangleAndLeavesAttributesNormal) {
       const pc98::Cell& cell = text.at(col, row);
       bool inside = row >= 8 && row <= 11 && col >= 8 && col <= 60;
       if (inside) {
-        EXPECT_EQ(cell.kind, pc98::CellKind::Single) << col << "," << row;
+        EXPECT_EQ(cell.kind, pc98::CellKind::single) << col << "," << row;
         EXPECT_EQ(cell.code, ' ');
         EXPECT_EQ(cell.attr, pc98::kAttrReverse | 2) << col << "," << row;
       } else if (!(row == 11 && col == 61)) {
-        EXPECT_EQ(cell.kind, pc98::CellKind::Empty) << col << "," << row;
+        EXPECT_EQ(cell.kind, pc98::CellKind::empty) << col << "," << row;
       }
     }
   }

@@ -68,7 +68,7 @@ TEST(SjisCodes, ConversionToJis) {
 TEST(SjisCodes, LeadBytes) {
   const int cases[][2] = {{0x40, 0}, {0x80, 0}, {0x81, 1}, {0x9F, 1}, {0xA0, 0}, {0xB1, 0},
                           {0xDF, 0}, {0xE0, 1}, {0xFC, 1}, {0xFD, 0}, {0x00, 0}, {0xFF, 0}};
-  for (const auto& c : cases) EXPECT_EQ(is_sjis_lead(static_cast<uint8_t>(c[0])), c[1]) << std::hex << c[0];
+  for (const auto& c : cases) EXPECT_EQ(is_sjis_lead(static_cast<uint8_t>(c[0])), c[1] == 1) << std::hex << c[0];
 }
 
 TEST_F(Text, DrawCharFollowsThePatternOfEachSize) {

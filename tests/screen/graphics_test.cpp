@@ -82,7 +82,7 @@ TEST_F(Graphics, DotLayout) {
     set_pixel(c.x, c.y, 1);
     EXPECT_EQ(plane(0)[c.byte], c.mask) << c.x << "," << c.y;
     EXPECT_EQ(nonzero_bytes(), 1) << c.x << "," << c.y;
-    EXPECT_EQ(test_pixel(c.x, c.y), 1);
+    EXPECT_TRUE(test_pixel(c.x, c.y));
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(Graphics, PointsOutsideTheScreenAreIgnored) {
   }
   EXPECT_EQ(nonzero_bytes(), 0);
   std::memset(plane(0), 0xFF, pc98::kPlanesBytes);
-  for (auto& p : points) EXPECT_EQ(test_pixel(p[0], p[1]), 0) << p[0] << "," << p[1];
+  for (auto& p : points) EXPECT_FALSE(test_pixel(p[0], p[1])) << p[0] << "," << p[1];
   for (auto& p : points) xor_pixel(p[0], p[1], 15);
   for (int i = 0; i < pc98::kPlanesBytes; ++i) ASSERT_EQ(plane(0)[i], 0xFF) << i;
 }
@@ -116,7 +116,7 @@ TEST_F(Graphics, ColourSixOnWhiteIsYellow) {
   set_pixel(10, 10, 15);
   set_pixel(10, 10, 6);
   EXPECT_EQ(colour_at(10, 10), 6);
-  EXPECT_EQ(test_pixel(10, 10), 0);
+  EXPECT_FALSE(test_pixel(10, 10));
 }
 
 TEST_F(Graphics, XorFlipsOnlyTheColoursBitsAndTwiceRestores) {
@@ -137,10 +137,10 @@ TEST_F(Graphics, XorSixOnWhiteKeepsTheDotSetAndIsLogged) {
   set_pixel(17, 3, 15);
   xor_pixel(17, 3, 6);
   EXPECT_EQ(colour_at(17, 3), 9);
-  EXPECT_EQ(test_pixel(17, 3), 1);
+  EXPECT_TRUE(test_pixel(17, 3));
   xor_pixel(17, 3, 6);
   EXPECT_EQ(colour_at(17, 3), 15);
-  EXPECT_EQ(test_pixel(17, 3), 1);
+  EXPECT_TRUE(test_pixel(17, 3));
   // The flips stay in the display's log after the mark was removed, in the
   // red and green planes only.
   const int offset = 3 * 80 + 2;
@@ -156,9 +156,9 @@ TEST_F(Graphics, XorSixOnWhiteKeepsTheDotSetAndIsLogged) {
 TEST_F(Graphics, TestPixelReadsTheBluePlaneOnly) {
   for (int c = 0; c < 16; ++c) {
     set_pixel(300, 100, static_cast<ColourIndex>(c));
-    EXPECT_EQ(test_pixel(300, 100), c & 1) << c;
-    EXPECT_EQ(test_pixel(299, 100), 0);
-    EXPECT_EQ(test_pixel(301, 100), 0);
+    EXPECT_EQ(test_pixel(300, 100), (c & 1) != 0) << c;
+    EXPECT_FALSE(test_pixel(299, 100));
+    EXPECT_FALSE(test_pixel(301, 100));
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(Graphics, ClearPlanesBlacksEverythingButNotTheText) {
   clear_planes();
   EXPECT_EQ(nonzero_bytes(), 0);
   for (int16_t y = 0; y < 400; y += 7) {
-    for (int16_t x = 0; x < 640; x += 3) ASSERT_EQ(test_pixel(x, y), 0);
+    for (int16_t x = 0; x < 640; x += 3) ASSERT_FALSE(test_pixel(x, y));
   }
   EXPECT_EQ(text_row(1), "abc");
 }
@@ -195,7 +195,7 @@ TEST(GraphicsAcrossBoots, PixelsReachTheScreenFileAndEachNewScreen) {
 
   // Back on a black screen in memory: the pixel operations follow.
   boot_in_process();
-  EXPECT_EQ(test_pixel(639, 399), 0);
+  EXPECT_FALSE(test_pixel(639, 399));
   set_pixel(1, 0, 15);
   EXPECT_EQ(pc98::gvram_plane(0)[0], 0x40);
   EXPECT_EQ(pc98::gvram_plane(3)[0], 0x40);

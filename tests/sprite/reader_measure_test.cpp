@@ -18,14 +18,15 @@ using namespace testing_support;
 namespace {
 
 struct Measured {
-  int result, width, height;
+  Measure result;
+  int width, height;
 };
 
 Measured measure_text(const std::string& text) {
   FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   if (text.empty()) f = std::fopen("/dev/null", "r");
   EXPECT_NE(f, nullptr);
-  Measured m{-2, -1, -1};
+  Measured m{Measure::unreadable, -1, -1};
   if (f) {
     m.result = measure_sprite(f, &m.width, &m.height);
     std::fclose(f);
@@ -64,7 +65,7 @@ TEST(ReaderMeasure, WhatCountsAsRowsAndDots) {
   };
   for (const Case& c : cases) {
     const Measured m = measure_text(c.text);
-    EXPECT_EQ(m.result, 0) << c.what;
+    EXPECT_EQ(m.result, Measure::fits) << c.what;
     EXPECT_EQ(m.width, c.width) << c.what;
     EXPECT_EQ(m.height, c.height) << c.what;
   }
@@ -119,7 +120,7 @@ TEST(ReaderMeasure, PiecesAcrossReadBlocks) {
   };
   for (const Case& c : cases) {
     const Measured m = measure_text(c.text);
-    EXPECT_EQ(m.result, 0) << c.what;
+    EXPECT_EQ(m.result, Measure::fits) << c.what;
     EXPECT_EQ(m.width, 10) << c.what;
     EXPECT_EQ(m.height, 2) << c.what;
   }
@@ -138,7 +139,7 @@ TEST(ReaderMeasure, TooLargePicturesAreRefused) {
   };
   for (const Case& c : cases) {
     const Measured m = measure_text(c.text);
-    EXPECT_EQ(m.result, 1) << c.what;
+    EXPECT_EQ(m.result, Measure::too_large) << c.what;
   }
 }
 
@@ -150,13 +151,13 @@ TEST(ReaderMeasure, MeasuringStopsAtTheLimit) {
   FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   ASSERT_NE(f, nullptr);
   int w = 0, h = 0;
-  EXPECT_EQ(measure_sprite(f, &w, &h), 1);
+  EXPECT_EQ(measure_sprite(f, &w, &h), Measure::too_large);
   EXPECT_LE(std::ftell(f), 400L * 4 + 65536);
   std::fclose(f);
 
   f = std::fopen("/dev/zero", "r");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(measure_sprite(f, &w, &h), 1);
+  EXPECT_EQ(measure_sprite(f, &w, &h), Measure::too_large);
   std::fclose(f);
 }
 
@@ -165,7 +166,7 @@ TEST(ReaderMeasure, AReadErrorIsReported) {
   FILE* f = std::fopen("/proc/self/mem", "r");
   ASSERT_NE(f, nullptr);
   int w = 0, h = 0;
-  EXPECT_EQ(measure_sprite(f, &w, &h), -1);
+  EXPECT_EQ(measure_sprite(f, &w, &h), Measure::unreadable);
   std::fclose(f);
 }
 

@@ -265,8 +265,8 @@ void report_screen_at_exit() {
     std::string row;
     for (int col = 1; col <= pc98::kTextCols; ++col) {
       const pc98::Cell& c = t.at(col, r);
-      const bool ascii = c.kind == pc98::CellKind::Single && c.code < 0x80;
-      row += ascii ? static_cast<char>(c.code) : c.kind == pc98::CellKind::Empty ? ' ' : '?';
+      const bool ascii = c.kind == pc98::CellKind::single && c.code < 0x80;
+      row += ascii ? static_cast<char>(c.code) : c.kind == pc98::CellKind::empty ? ' ' : '?';
     }
     screen += row;  // all 80 columns: a line that wrapped reads on
   }

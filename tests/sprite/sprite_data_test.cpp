@@ -61,7 +61,7 @@ TEST_F(SpriteData, EveryTransformMarksEachDotOfRandomRegions) {
           if (t == flipped) y = y2 - r;
           if (t == rotated_cw) x = x1 + r, y = y2 - c;
           if (t == rotated_ccw) x = x2 - r, y = y1 + c;
-          expected += (test_pixel(x, y) != 0) != (t == inverted) ? 'B' : '.';
+          expected += test_pixel(x, y) != (t == inverted) ? 'B' : '.';
         }
         expected += "|\r\n";
       }
