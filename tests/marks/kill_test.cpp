@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -94,7 +95,16 @@ TEST(KilledRun, AtAnyMomentLeavesThePictureAsACleanEndWould) {
       const size_t s = static_cast<size_t>(i) % all.size();
       write_text(screen, picture);
       const pid_t pid = start(ZUTEKU_BINARY, {}, dir.path(), screen, dir.file("script" + std::to_string(s) + ".txt"));
-      std::this_thread::sleep_for(std::chrono::microseconds(5000 + rng() % 150000));
+      // The kill comes at a random moment after the run has begun to show
+      // marks (the journal is tagged by its first mark), however long its
+      // start took on a busy machine or under a sanitizer.
+      testing_support::wait_until(
+          [&] {
+            const std::vector<uint8_t> now = journal_bytes(screen);
+            return now.size() == 64 && std::memcmp(now.data() + 60, "MRK1", 4) == 0;
+          },
+          std::chrono::seconds(10), std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 120000));
       kill(pid, SIGKILL);
       finish(pid);
 
