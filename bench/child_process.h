@@ -47,5 +47,11 @@ inline std::string fresh_bench_dir() {
     std::perror("mkdtemp");
     return "";
   }
+  // Whole, so that it names the same place from a run that changes its
+  // working directory.
+  if (char* whole = realpath(dir.c_str(), nullptr)) {
+    dir = whole;
+    std::free(whole);
+  }
   return dir;
 }
