@@ -28,7 +28,8 @@ namespace marks_detail {
 
 bool mark_on(const Mark& m) {
   if (ending_inside_a_figure()) return false;
-  Journal* j = own_journal();
+  int slot = 0;
+  Journal* j = own_journal(&slot);
   uint8_t* e = j != nullptr ? free_entry(j) : nullptr;
   if (e == nullptr) return draw_loose(m);
   store_word(j->cursor, 0);
@@ -41,8 +42,9 @@ bool mark_on(const Mark& m) {
 
 void mark_off(const Mark& m) {
   if (ending_inside_a_figure()) return;
-  Journal* j = written_journal();
-  uint8_t* e = j != nullptr ? find_entry(j, m, State::shown) : nullptr;
+  Journal* j = nullptr;
+  int slot = 0;
+  uint8_t* e = find_own_entry(m, State::shown, &j, &slot);
   if (e == nullptr) {
     // Not in the journal: a loose mark, or one that is off already (the
     // end of a run that came before the mark).
@@ -58,8 +60,9 @@ void mark_off(const Mark& m) {
 
 void mark_keep(const Mark& m) {
   if (ending_inside_a_figure()) return;
-  Journal* j = written_journal();
-  uint8_t* e = j != nullptr ? find_entry(j, m, State::shown) : nullptr;
+  Journal* j = nullptr;
+  int slot = 0;
+  uint8_t* e = find_own_entry(m, State::shown, &j, &slot);
   if (e == nullptr) {
     take_loose(m);
     return;
@@ -71,36 +74,39 @@ void mark_keep(const Mark& m) {
 void square_on(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
   if (ending_inside_a_figure()) return;
   const Mark square = square_mark(px, py, side);
-  Journal* j = square_file_attached() && side > 0 && side <= kSquareMost ? own_journal() : nullptr;
+  int slot = 0;
+  Journal* j = square_file_attached() && side > 0 && side <= kSquareMost ? own_journal(&slot) : nullptr;
   uint8_t* e = j != nullptr ? free_entry(j) : nullptr;
   // The side file is complete before the journal names the square.
-  const bool journaled = e != nullptr && write_square_file(this_mark_owner(), px, py, side, dots);
+  const bool journaled = e != nullptr && write_square_file(slot, this_mark_owner(), px, py, side, dots);
   if (journaled) {
     write_entry(e, square);
     set_state(e, State::shown);
   } else if (j != nullptr) {
     release_if_empty(j);
   }
-  remember_own_square(square, dots, journaled);
+  remember_own_square(square, dots, journaled, slot);
 }
 
 void square_off(int16_t px, int16_t py, int16_t side) {
   if (ending_inside_a_figure()) return;
   const Mark square = square_mark(px, py, side);
   if (!restore_own_square(square)) return;  // put back already
-  Journal* j = written_journal();
-  uint8_t* e = j != nullptr ? find_entry(j, square, State::shown) : nullptr;
+  Journal* j = nullptr;
+  int slot = 0;
+  uint8_t* e = find_own_entry(square, State::shown, &j, &slot);
   if (e == nullptr) return;
   set_state(e, State::empty);
   release_if_empty(j);
-  remove_square_file();
+  remove_square_file(slot);
 }
 
 }  // namespace marks_detail
 
 void mark_flash(const Mark& m) {
   if (ending_inside_a_figure()) return;
-  Journal* j = own_journal();
+  int slot = 0;
+  Journal* j = own_journal(&slot);
   uint8_t* e = j != nullptr ? free_entry(j) : nullptr;
   if (e == nullptr) {
     draw_mark_figure(m);

@@ -33,10 +33,12 @@ void mark_flash(const Mark& m);
 int recover_marks();
 
 // The drawing target is a copy of a screen file, taken while the runs whose
-// marks it shows go on: the marks its journal names (of any run, live or
-// not) come off the copy alone, so that the copy holds the picture without
-// them. Side files are read, never changed. Returns the number taken off.
-int take_marks_off_copy();
+// marks it shows go on, and side_journal the side journal's bytes copied at
+// the same moment (null: none): the marks the journals name (of any run,
+// live or not) come off the copy alone, so that the copy holds the picture
+// without them. Side files are read, never changed. Returns the number
+// taken off.
+int take_marks_off_copy(uint8_t* side_journal);
 
 // Takes off every mark of this run that the journal holds, at any instant:
 // the last step of a run's end. Also what the mark operations do when they

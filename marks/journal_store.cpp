@@ -9,6 +9,7 @@
 
 #include "marks/journal.h"
 #include "marks/owner.h"
+#include "marks/side_journal.h"
 #include "marks/square_file.h"
 #include "pc98/screen_file/vram.h"
 
@@ -33,10 +34,38 @@ void make_tagged(Journal* j) {
   in_order();
 }
 
-Journal* journal() {
-  uint8_t* planes = graphics_detail::plane0();
-  if (planes == nullptr) return nullptr;
-  return reinterpret_cast<Journal*>(planes + pc98::kPlanesBytes + kJournalAt);
+// The screen file's journal (slot 0) or the side journal (slot 1, when its
+// file is there, or made when `make`).
+Journal* journal(int slot, bool make) {
+  if (slot == 0) {
+    uint8_t* planes = graphics_detail::plane0();
+    if (planes == nullptr) return nullptr;
+    return reinterpret_cast<Journal*>(planes + pc98::kPlanesBytes + kJournalAt);
+  }
+  if (graphics_detail::plane0() == nullptr) return nullptr;
+  return reinterpret_cast<Journal*>(side_journal(make));
+}
+
+// j for this run, or null while another live program has it: a band of
+// another run or a change to the whole picture is waited for (a moment),
+// the shown marks of another run are not.
+Journal* take_journal(Journal* j) {
+  const uint64_t me = this_mark_owner();
+  for (int round = 0; round < 1000; ++round) {
+    const uint64_t o = load_word(j->owner);
+    if (o == me) return j;
+    if (o == 0) {
+      if (swap_word(j->owner, 0, me)) return j;
+      continue;
+    }
+    if (!mark_owner_alive(o)) {
+      recover_marks();
+      continue;
+    }
+    if (has_shown_marks(j) || round >= 500) return nullptr;
+    usleep(1000);
+  }
+  return nullptr;
 }
 
 int16_t get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
@@ -87,6 +116,7 @@ struct OwnSquare {
   Mark square;
   const uint8_t* dots = nullptr;
   bool journaled = false;
+  int slot = 0;  // the journal that holds it
 };
 OwnSquare g_own_square;
 
@@ -109,13 +139,13 @@ bool swap_word(uint64_t& w, uint64_t expected, uint64_t v) {
   return done;
 }
 
-Journal* written_journal() {
-  Journal* j = journal();
+Journal* written_journal(int slot) {
+  Journal* j = journal(slot, false);
   return j != nullptr && tagged(j) ? j : nullptr;
 }
 
-Journal* journal_to_write() {
-  Journal* j = journal();
+Journal* journal_to_write(int slot, bool make) {
+  Journal* j = journal(slot, make);
   if (j != nullptr) make_tagged(j);
   return j;
 }
@@ -162,6 +192,19 @@ uint8_t* free_entry(Journal* j) {
   return nullptr;
 }
 
+uint8_t* find_own_entry(const Mark& m, State state, Journal** j, int* slot) {
+  for (int s = 0; s < kJournals; ++s) {
+    Journal* in = written_journal(s);
+    uint8_t* e = in != nullptr ? find_entry(in, m, state) : nullptr;
+    if (e != nullptr) {
+      *j = in;
+      *slot = s;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
 uint8_t* find_entry(Journal* j, const Mark& m, State state) {
   if (load_word(j->owner) != this_mark_owner()) return nullptr;
   for (int i = kEntries - 1; i >= 0; --i) {
@@ -196,23 +239,19 @@ bool drawing_a_figure() { return graphics_detail::flip_hook != nullptr; }
 
 void stop_drawing() { graphics_detail::flip_hook = nullptr; }
 
-Journal* own_journal() {
-  Journal* j = journal_to_write();
-  if (j == nullptr) return nullptr;
-  const uint64_t me = this_mark_owner();
-  for (int round = 0; round < 1000; ++round) {
-    const uint64_t o = load_word(j->owner);
-    if (o == me) return j;
-    if (o == 0) {
-      if (swap_word(j->owner, 0, me)) return j;
-      continue;
+Journal* own_journal(int* slot) {
+  // The screen file's own first; the side journal, made when it is not there
+  // yet, only when another live run has that one.
+  for (int s = 0; s < kJournals; ++s) {
+    Journal* j = s == 0 ? journal_to_write(0) : journal_to_write(1);
+    if (j == nullptr) continue;
+    Journal* mine = take_journal(j);
+    if (mine == nullptr) continue;
+    if (free_entry(mine) != nullptr) {
+      *slot = s;
+      return mine;
     }
-    if (!mark_owner_alive(o)) {
-      recover_marks();
-      continue;
-    }
-    if (has_shown_marks(j) || round >= 500) return nullptr;
-    usleep(1000);
+    release_if_empty(mine);
   }
   return nullptr;
 }
@@ -247,8 +286,8 @@ int take_all_loose() {
   return taken;
 }
 
-void remember_own_square(const Mark& square, const uint8_t* dots, bool journaled) {
-  g_own_square = {square, dots, journaled};
+void remember_own_square(const Mark& square, const uint8_t* dots, bool journaled, int slot) {
+  g_own_square = {square, dots, journaled, slot};
 }
 
 bool restore_own_square(const Mark& square) {

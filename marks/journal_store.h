@@ -41,11 +41,17 @@ uint64_t load_word(uint64_t& w);
 void store_word(uint64_t& w, uint64_t v);
 bool swap_word(uint64_t& w, uint64_t expected, uint64_t v);
 
-// The journal, when a run of this program wrote it; looking changes nothing.
-Journal* written_journal();
-// The journal, to be written: bytes that no run of this program wrote are
-// cleared first. Null without a drawing target.
-Journal* journal_to_write();
+// Two journals: the screen file's own (slot 0) and the side journal (slot 1,
+// marks/side_journal.h), for a run that finds the first held by another.
+inline constexpr int kJournals = 2;
+
+// The journal in `slot`, when a run of this program wrote it; looking
+// changes nothing (the side journal is not made).
+Journal* written_journal(int slot);
+// The journal in `slot`, to be written: bytes that no run of this program
+// wrote are cleared first; the side journal is made when it is not there
+// and `make` says so. Null without a drawing target.
+Journal* journal_to_write(int slot, bool make = true);
 
 State state_of(const uint8_t* e);
 void set_state(uint8_t* e, State s);
@@ -57,6 +63,8 @@ bool has_shown_marks(Journal* j);
 uint8_t* free_entry(Journal* j);
 // This run's entry of mark m in the given state, the latest first.
 uint8_t* find_entry(Journal* j, const Mark& m, State state);
+// The same in any journal of this run's: the entry, with its journal and slot.
+uint8_t* find_own_entry(const Mark& m, State state, Journal** j, int* slot);
 // Owner and cursor cleared once no entry is left.
 void release_if_empty(Journal* j);
 
@@ -68,17 +76,19 @@ bool drawing_a_figure();
 // Ends any figure being drawn: what is cut short is taken up from the journal.
 void stop_drawing();
 
-// The journal with this run as its owner, or null while another live program
-// has it: a band of another run or a change to the whole picture is waited
-// for (a moment), the shown marks of another run are not.
-Journal* own_journal();
+// A journal with this run as its owner, and its slot: the screen file's own
+// unless another live program has it (a band of another run or a change to
+// the whole picture is waited for, a moment; the shown marks of another run
+// are not), else the side journal likewise; one with a free entry. Null
+// when neither can be had.
+Journal* own_journal(int* slot);
 
 // Takes off every mark the journal holds, as they stand at this instant:
 // the entry that was being changed first (the cursor is its), then the marks
-// shown, the latest first. The journal must be this process's; `owner` is
-// the run whose side file the square is in. With leave_files the side file
-// is read but not removed (the planes are a copy, the run goes on).
-int take_off_entries(Journal* j, uint64_t owner, bool leave_files = false);
+// shown, the latest first. The journal (in `slot`) must be this process's;
+// `owner` is the run whose side file the square is in. With leave_files the
+// side file is read but not removed (the planes are a copy, the run goes on).
+int take_off_entries(Journal* j, int slot, uint64_t owner, bool leave_files = false);
 
 // Marks of this run that the journal could not take (it was full, or another
 // live run had it): drawn all the same, and remembered here to be taken off.
@@ -92,7 +102,7 @@ int take_all_loose();
 // The square this run covers, and where its dots are kept in memory (the
 // side file holds the same when there is one). Restoring it from here is
 // what every end of the run does, journaled or not.
-void remember_own_square(const Mark& square, const uint8_t* dots, bool journaled);
+void remember_own_square(const Mark& square, const uint8_t* dots, bool journaled, int slot);
 // Puts the square back from memory when it is this run's square; it is then
 // forgotten. False when it is not.
 bool restore_own_square(const Mark& square);

@@ -3,6 +3,8 @@
 // whole picture.
 #include <unistd.h>
 
+#include <cstring>
+
 #include "marks/journal.h"
 #include "marks/journal_store.h"
 #include "marks/owner.h"
@@ -12,7 +14,7 @@ using namespace marks_store;
 
 namespace marks_store {
 
-int take_off_entries(Journal* j, uint64_t owner, bool leave_files) {
+int take_off_entries(Journal* j, int slot, uint64_t owner, bool leave_files) {
   stop_drawing();  // a figure cut short here is taken up from the journal
   int taken = 0;
   const uint64_t cursor = load_word(j->cursor);
@@ -41,12 +43,12 @@ int take_off_entries(Journal* j, uint64_t owner, bool leave_files) {
     const Mark m = entry_mark(e);
     if (m.kind == MarkKind::square) {
       // This run's own square is in memory; a dead run's in its side file.
-      if (!(owner == this_mark_owner() && restore_own_square(m)) && !restore_square_from_file(owner, m)) {
+      if (!(owner == this_mark_owner() && restore_own_square(m)) && !restore_square_from_file(slot, owner, m)) {
         static const char kLost[] = "zuteku: the picture under the magnifier's panel could not be brought back\n";
         const ssize_t w = write(STDERR_FILENO, kLost, sizeof kLost - 1);
         (void)w;
       }
-      if (!leave_files) remove_square_file();
+      if (!leave_files) remove_square_file(slot);
     } else {
       store_word(j->cursor, 0);
       set_state(e, State::removing);
@@ -64,39 +66,54 @@ int take_off_entries(Journal* j, uint64_t owner, bool leave_files) {
 }  // namespace marks_store
 
 int recover_marks() {
-  Journal* j = written_journal();
-  if (j == nullptr) return 0;
-  const uint64_t dead = load_word(j->owner);
-  if (dead == 0 || dead == this_mark_owner() || mark_owner_alive(dead)) return 0;
-  // Only one program takes the journal over.
-  if (!swap_word(j->owner, dead, this_mark_owner())) return 0;
-  return take_off_entries(j, dead);
+  int taken = 0;
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = written_journal(slot);
+    if (j == nullptr) continue;
+    const uint64_t dead = load_word(j->owner);
+    if (dead == 0 || dead == this_mark_owner() || mark_owner_alive(dead)) continue;
+    // Only one program takes the journal over.
+    if (!swap_word(j->owner, dead, this_mark_owner())) continue;
+    taken += take_off_entries(j, slot, dead);
+  }
+  return taken;
 }
 
-int take_marks_off_copy() {
-  Journal* j = written_journal();
-  if (j == nullptr || load_word(j->owner) == 0) return 0;
-  return take_off_entries(j, load_word(j->owner), true);
+int take_marks_off_copy(uint8_t* side_journal) {
+  int taken = 0;
+  for (int slot = 0; slot < kJournals; ++slot) {
+    if (slot == 1 && side_journal == nullptr) continue;
+    Journal* j = slot == 0 ? written_journal(0) : reinterpret_cast<Journal*>(side_journal);
+    if (j == nullptr || std::memcmp(j->tag, "MRK1", 4) != 0 || load_word(j->owner) == 0) continue;
+    taken += take_off_entries(j, slot, load_word(j->owner), true);
+  }
+  return taken;
 }
 
 int take_own_marks_off() {
-  const int taken = take_all_loose();
-  Journal* j = written_journal();
-  if (j == nullptr || load_word(j->owner) != this_mark_owner()) return taken;
-  return taken + take_off_entries(j, this_mark_owner());
+  int taken = take_all_loose();
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = written_journal(slot);
+    if (j != nullptr && load_word(j->owner) == this_mark_owner()) taken += take_off_entries(j, slot, this_mark_owner());
+  }
+  return taken;
 }
 
 pid_t marks_shown_by_other() {
-  Journal* j = written_journal();
-  if (j == nullptr) return 0;
-  const uint64_t o = load_word(j->owner);
-  if (o == 0 || o == this_mark_owner() || !mark_owner_alive(o) || !has_shown_marks(j)) return 0;
-  return owner_pid(o);
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = written_journal(slot);
+    if (j == nullptr) continue;
+    const uint64_t o = load_word(j->owner);
+    if (o != 0 && o != this_mark_owner() && mark_owner_alive(o) && has_shown_marks(j)) return owner_pid(o);
+  }
+  return 0;
 }
 
-bool claim_marks_for_change(pid_t& holder) {
-  Journal* j = journal_to_write();
-  if (j == nullptr) return true;
+namespace {
+
+// Takes the journal for this process, for a change to the whole picture:
+// true when taken; else the holder whose marks are shown.
+bool claim_journal(Journal* j, pid_t& holder) {
   const uint64_t me = this_mark_owner();
   uint64_t o = 0;
   for (int round = 0; round < 3000; ++round) {
@@ -117,7 +134,25 @@ bool claim_marks_for_change(pid_t& holder) {
   return holder == 0;  // no owner seen last: nothing stands in the way
 }
 
+}  // namespace
+
+bool claim_marks_for_change(pid_t& holder) {
+  // Both journals, the side one when it is there: while the change is made no
+  // run starts a mark in either.
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = journal_to_write(slot, false);
+    if (j == nullptr) continue;
+    if (!claim_journal(j, holder)) {
+      release_marks_claim();
+      return false;
+    }
+  }
+  return true;
+}
+
 void release_marks_claim() {
-  Journal* j = written_journal();
-  if (j != nullptr) swap_word(j->owner, this_mark_owner(), 0);
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = written_journal(slot);
+    if (j != nullptr) swap_word(j->owner, this_mark_owner(), 0);
+  }
 }

@@ -13,11 +13,12 @@
 #include <cstring>
 
 #include "files/write_all.h"
+#include "marks/side_journal.h"
 
 namespace {
 
-// The side file's path, kept as plain characters.
-char g_square_path[4096] = "";
+// The side files' paths, kept as plain characters.
+char g_square_path[2][4096] = {"", ""};
 constexpr char kSquareMagic[8] = {'Z', 'T', 'K', 'S', 'Q', 'R', '0', '1'};
 constexpr int kSquareHeader = 24;  // magic, owner, x, y, side, 2 spare
 
@@ -37,14 +38,14 @@ void square_header(uint8_t* h, uint64_t owner, int16_t px, int16_t py, int16_t s
 
 uint8_t g_square_read[kSquareHeader + kSquareMost * kSquareMost + 1];
 
-void say_not_kept(int err) {
+void say_not_kept(int slot, int err) {
   char line[4300];
   const char* why = err == EEXIST || err == ELOOP ? "something that is not a plain file stands there"
                                                   : std::strerror(err);
   const int n = std::snprintf(line, sizeof line,
                               "zuteku: the side file %s is not made (%s); the square under the panel is kept in "
                               "memory only\n",
-                              g_square_path, why);
+                              g_square_path[slot], why);
   if (n > 0) {
     const ssize_t w = write(STDERR_FILENO, line, std::min(static_cast<size_t>(n), sizeof line - 1));
     (void)w;
@@ -53,29 +54,32 @@ void say_not_kept(int err) {
 }  // namespace
 
 void marks_attach(const std::string& screen_path) {
-  const std::string path = screen_path.empty() ? "" : square_file_path(screen_path);
-  if (path.size() >= sizeof g_square_path) {
-    g_square_path[0] = '\0';  // a path that long keeps no square
-    return;
+  for (int slot = 0; slot < 2; ++slot) {
+    const std::string path = screen_path.empty() ? "" : square_file_path(screen_path, slot);
+    // A path that long keeps no square.
+    const bool fits = path.size() < sizeof g_square_path[slot] && screen_path.size() < sizeof g_square_path[slot];
+    std::memcpy(g_square_path[slot], fits ? path.c_str() : "", fits ? path.size() + 1 : 1);
   }
-  std::memcpy(g_square_path, path.c_str(), path.size() + 1);
+  side_journal_attach(g_square_path[0][0] != '\0' ? screen_path : std::string());
 }
 
-std::string square_file_path(const std::string& screen_path) { return screen_path + ".square"; }
+std::string square_file_path(const std::string& screen_path, int slot) {
+  return screen_path + (slot == 0 ? ".square" : ".square2");
+}
 
-bool square_file_attached() { return g_square_path[0] != '\0'; }
+bool square_file_attached() { return g_square_path[0][0] != '\0'; }
 
-bool write_square_file(uint64_t owner, int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
+bool write_square_file(int slot, uint64_t owner, int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
   if (!square_file_attached() || side <= 0 || side > kSquareMost) return false;
   // Only a file of our own making is written: a side file left by an earlier
   // run (a regular file) goes first, and the new one is made afresh, so that
   // a link, a named pipe, a device or a folder planted under the name is
   // never opened or written through.
   struct stat st {};
-  if (lstat(g_square_path, &st) == 0 && S_ISREG(st.st_mode)) unlink(g_square_path);
-  const int fd = open(g_square_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lstat(g_square_path[slot], &st) == 0 && S_ISREG(st.st_mode)) unlink(g_square_path[slot]);
+  const int fd = open(g_square_path[slot], O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    say_not_kept(errno);
+    say_not_kept(slot, errno);
     return false;
   }
   uint8_t header[kSquareHeader];
@@ -83,16 +87,16 @@ bool write_square_file(uint64_t owner, int16_t px, int16_t py, int16_t side, con
   const bool written = write_all(fd, header, sizeof header) &&
                        write_all(fd, dots, static_cast<size_t>(side) * static_cast<size_t>(side));
   if (close(fd) != 0 || !written) {
-    unlink(g_square_path);
+    unlink(g_square_path[slot]);
     return false;
   }
   return true;
 }
 
-bool restore_square_from_file(uint64_t owner, const Mark& m) {
+bool restore_square_from_file(int slot, uint64_t owner, const Mark& m) {
   if (!square_file_attached() || m.c <= 0 || m.c > kSquareMost) return false;
   // Never a link or anything that could make the read wait.
-  const int fd = open(g_square_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(g_square_path[slot], O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -115,10 +119,11 @@ bool restore_square_from_file(uint64_t owner, const Mark& m) {
   return true;
 }
 
-void remove_square_file() {
+void remove_square_file(int slot) {
   // Only the side file itself: what else stands under its name stays.
   struct stat st {};
-  if (square_file_attached() && lstat(g_square_path, &st) == 0 && S_ISREG(st.st_mode)) unlink(g_square_path);
+  const char* path = g_square_path[slot];
+  if (square_file_attached() && lstat(path, &st) == 0 && S_ISREG(st.st_mode)) unlink(path);
 }
 
 void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {

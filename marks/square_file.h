@@ -14,18 +14,21 @@
 
 inline constexpr int kSquareMost = 256;  // the side of the largest square kept
 
-// The screen file the side file goes beside ("" without one: nothing kept).
+// The screen file the side files go beside ("" without one: nothing kept),
+// and the journals' own: "<screen file>.square" for the square of the screen
+// file's journal (slot 0), "<screen file>.square2" for the side journal's.
 void marks_attach(const std::string& screen_path);
-std::string square_file_path(const std::string& screen_path);
+std::string square_file_path(const std::string& screen_path, int slot = 0);
 bool square_file_attached();
 
-// Writes the side file for the square; false when it is not written (then
-// nothing of it is left).
-bool write_square_file(uint64_t owner, int16_t px, int16_t py, int16_t side, const uint8_t* dots);
+// Writes the side file of the journal in `slot` for the square; false when
+// it is not written (then nothing of it is left).
+bool write_square_file(int slot, uint64_t owner, int16_t px, int16_t py, int16_t side, const uint8_t* dots);
 // The square of the mark, back on the picture from the side file of the
-// run `owner`; false when the file is not that square's. Allocates nothing.
-bool restore_square_from_file(uint64_t owner, const Mark& m);
-void remove_square_file();
+// run `owner` in `slot`; false when the file is not that square's.
+// Allocates nothing.
+bool restore_square_from_file(int slot, uint64_t owner, const Mark& m);
+void remove_square_file(int slot);
 
 // Puts the square back: each dot 15 where it was set, else 0.
 void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -145,8 +147,12 @@ TEST_F(Handles, BeyondTheRoomForUnjournaledMarksNoneIsDrawnRatherThanOneLeftBehi
   EXPECT_TRUE(as_it_was());
 }
 
+// Another live run owns the screen file's journal and shows a mark in it:
+// its journal is left alone, and our marks go into the side journal beside
+// the screen file (whence a later run takes them off after a kill of ours),
+// or are drawn unjournaled where there is none (no screen file, or a link
+// planted under its name, which is never written through).
 TEST_F(Handles, AJournalOfAnotherLiveRunIsLeftAloneAndOurMarksStillComeOff) {
-  // Another live process owns the journal and shows a mark in it.
   std::fflush(nullptr);
   const pid_t other = fork();
   ASSERT_GE(other, 0);
@@ -166,18 +172,50 @@ TEST_F(Handles, AJournalOfAnotherLiveRunIsLeftAloneAndOurMarksStillComeOff) {
     std::memcpy(file_.data() + kJournal + 60, "MRK1", 4);
     return std::vector<uint8_t>(file_.begin() + kJournal, file_.begin() + kJournal + 64);
   }();
+  char dir_template[] = "/tmp/zuteku-handles-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template, screen = dir + "/screen.pc98", side = screen + ".marks";
+  const std::string precious = dir + "/precious.txt";
   {
-    MarkHandle mine = mark_on(box(0));
-    EXPECT_TRUE(mine.on()) << "drawn all the same, unjournaled";
-    EXPECT_FALSE(as_it_was());
-    EXPECT_EQ(take_own_marks_off(), 1);
-    EXPECT_TRUE(as_it_was());
-    mine = mark_on(box(1));
+    FILE* f = std::fopen(precious.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("keep me\n", f);
+    std::fclose(f);
   }
-  EXPECT_TRUE(as_it_was());
-  EXPECT_EQ(std::memcmp(file_.data() + kJournal, their_journal.data(), their_journal.size()), 0)
-      << "the other run's journal was changed";
-  EXPECT_EQ(marks_shown_by_other(), other);
+  enum class Side { none, planted_link, made };
+  for (Side c : {Side::none, Side::planted_link, Side::made}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    unlink(side.c_str());
+    if (c == Side::planted_link) {
+      ASSERT_EQ(symlink(precious.c_str(), side.c_str()), 0);
+    }
+    marks_attach(c == Side::none ? "" : screen);
+    {
+      MarkHandle mine = mark_on(box(0));
+      EXPECT_TRUE(mine.on()) << "drawn all the same";
+      EXPECT_FALSE(as_it_was());
+      struct stat st {};
+      const bool journaled = c == Side::made;
+      EXPECT_EQ(lstat(side.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 64, journaled);
+      EXPECT_EQ(take_own_marks_off(), 1);
+      EXPECT_TRUE(as_it_was());
+      mine = mark_on(box(1));
+    }
+    EXPECT_TRUE(as_it_was());
+    EXPECT_EQ(std::memcmp(file_.data() + kJournal, their_journal.data(), their_journal.size()), 0)
+        << "the other run's journal was changed";
+    EXPECT_EQ(marks_shown_by_other(), other);
+  }
+  marks_attach("");
+  char text[16] = {};
+  FILE* f = std::fopen(precious.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(std::fgets(text, sizeof text, f), nullptr);
+  std::fclose(f);
+  EXPECT_STREQ(text, "keep me\n");
+  unlink(side.c_str());
+  unlink(precious.c_str());
+  rmdir(dir.c_str());
   kill(other, SIGKILL);
   waitpid(other, nullptr, 0);
 }

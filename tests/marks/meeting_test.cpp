@@ -295,4 +295,47 @@ TEST(TwoRuns, TogglingTheGridAtTheSameTimeLoseNoFlip) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Two runs each showing the grid on one screen file (at spacings 20 and 10):
+// the first's is in the screen file's journal, the second's in the side
+// journal beside it. Both are
+// killed; the next command takes both grids off, and the picture is as it
+// was. (A second run's marks drawn unjournaled would stay for good.)
+TEST(TwoRuns, BothRunsMarksAreJournaledAndComeOffAfterAKill) {
+  TempDir dir;
+  const ScreenImage picture = busy_picture();
+  const std::string screen = dir.file("screen.pc98");
+  picture.save(screen);
+  write_text(dir.file("grid.txt"), "key 3\nkey 8\nkey 2\nmouse 600 300 x1000000\nmouse 600 300 x1000000\n");
+  // Whether the journal bytes hold a shown grid.
+  auto grid_shown = [](const std::vector<uint8_t>& j) {
+    for (int e = 0; e < 4 && j.size() == 64; ++e)
+      if (j[16 + 11 * e] == 2 && j[16 + 11 * e + 1] == 4) return true;
+    return false;
+  };
+  const pid_t first = start(ZUTEKU_BINARY, {}, dir.path(), screen, dir.file("grid.txt"));
+  ASSERT_TRUE(testing_support::wait_until([&] { return grid_shown(journal_bytes(screen)); }));
+  const pid_t second = start(ZUTEKU_BINARY, {"/W1"}, dir.path(), screen, dir.file("grid.txt"));
+  const std::string side = screen + ".marks";
+  const bool second_shown = testing_support::wait_until([&] {
+    const std::string bytes = read_text(side);
+    return grid_shown(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  });
+  kill(first, SIGKILL);
+  kill(second, SIGKILL);
+  finish(first);
+  finish(second);
+  ASSERT_TRUE(second_shown) << "the second run's grid never reached the side journal";
+  EXPECT_FALSE(ScreenImage::load(screen).same_picture(picture)) << "both grids were to be on the picture";
+
+  EXPECT_EQ(run(ZUTEKU_SCREEN_BINARY, {"history"}, dir.path(), screen), 0);
+  const ScreenImage after = ScreenImage::load(screen);
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) wrong += after.colour(x, y) != picture.colour(x, y);
+  EXPECT_EQ(wrong, 0);
+  const std::string left = read_text(side);
+  ASSERT_EQ(left.size(), 64u);
+  for (int b = 0; b < 16; ++b) EXPECT_EQ(left[static_cast<size_t>(b)], 0) << "the side journal still names an owner";
+}
+
 }  // namespace
