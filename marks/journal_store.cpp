@@ -46,27 +46,34 @@ Journal* journal(int slot, bool make) {
   return reinterpret_cast<Journal*>(side_journal(make));
 }
 
-// j for this run, or null while another live program has it: a band of
-// another run or a change to the whole picture is waited for (a moment),
-// the shown marks of another run are not.
-Journal* take_journal(Journal* j) {
+}  // namespace
+
+bool take_journal(Journal* j, int waits, pid_t* holder) {
   const uint64_t me = this_mark_owner();
-  for (int round = 0; round < 1000; ++round) {
-    const uint64_t o = load_word(j->owner);
-    if (o == me) return j;
+  uint64_t o = 0;
+  // Each look that does not wait (a lost race for a free journal, a dead
+  // owner's marks taken off) is counted too, so that the loop ends whatever
+  // the other programs do.
+  for (int waited = 0, looks = 0; waited <= waits && looks < waits + 1000; ++looks) {
+    o = load_word(j->owner);
+    if (o == me) return true;
     if (o == 0) {
-      if (swap_word(j->owner, 0, me)) return j;
+      if (swap_word(j->owner, 0, me)) return true;
       continue;
     }
     if (!mark_owner_alive(o)) {
       recover_marks();
       continue;
     }
-    if (has_shown_marks(j) || round >= 500) return nullptr;
+    if (has_shown_marks(j)) break;
     usleep(1000);
+    ++waited;
   }
-  return nullptr;
+  *holder = owner_pid(o);
+  return false;
 }
+
+namespace {
 
 int16_t get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 void put16(uint8_t* p, int16_t v) {
@@ -245,8 +252,9 @@ Journal* own_journal(int* slot) {
   for (int s = 0; s < kJournals; ++s) {
     Journal* j = s == 0 ? journal_to_write(0) : journal_to_write(1);
     if (j == nullptr) continue;
-    Journal* mine = take_journal(j);
-    if (mine == nullptr) continue;
+    pid_t holder = 0;
+    if (!take_journal(j, 500, &holder)) continue;
+    Journal* mine = j;
     if (free_entry(mine) != nullptr) {
       *slot = s;
       return mine;

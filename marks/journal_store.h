@@ -13,6 +13,8 @@
 //            next shows a mark
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "marks/mark.h"
@@ -75,6 +77,13 @@ void run_figure(Journal* j, const Mark& m, int times, uint64_t from);
 bool drawing_a_figure();
 // Ends any figure being drawn: what is cut short is taken up from the journal.
 void stop_drawing();
+
+// Takes j for this run: when it is free, or left by a run that has ended
+// (whose marks come off first). While another live program has it, waits a
+// millisecond at a time, `waits` times at most, unless that program shows
+// marks in it (a band is over within a poll). True when taken; else
+// *holder is the program that has it.
+bool take_journal(Journal* j, int waits, pid_t* holder);
 
 // A journal with this run as its owner, and its slot: the screen file's own
 // unless another live program has it (a band of another run or a change to

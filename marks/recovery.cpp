@@ -109,40 +109,13 @@ pid_t marks_shown_by_other() {
   return 0;
 }
 
-namespace {
-
-// Takes the journal for this process, for a change to the whole picture:
-// true when taken; else the holder whose marks are shown.
-bool claim_journal(Journal* j, pid_t& holder) {
-  const uint64_t me = this_mark_owner();
-  uint64_t o = 0;
-  for (int round = 0; round < 3000; ++round) {
-    o = load_word(j->owner);
-    if (o == me) return true;
-    if (o == 0) {
-      if (swap_word(j->owner, 0, me)) return true;
-      continue;
-    }
-    if (!mark_owner_alive(o)) {
-      recover_marks();
-      continue;
-    }
-    if (has_shown_marks(j)) break;
-    usleep(1000);  // a band is drawn and taken off within a poll
-  }
-  holder = owner_pid(o);
-  return holder == 0;  // no owner seen last: nothing stands in the way
-}
-
-}  // namespace
-
 bool claim_marks_for_change(pid_t& holder) {
   // Both journals, the side one when it is there: while the change is made no
   // run starts a mark in either.
   for (int slot = 0; slot < kJournals; ++slot) {
     Journal* j = journal_to_write(slot, false);
     if (j == nullptr) continue;
-    if (!claim_journal(j, holder)) {
+    if (!take_journal(j, 3000, &holder)) {
       release_marks_claim();
       return false;
     }
