@@ -1,11 +1,12 @@
 // The window functions of pc98/window/window.h and pc98/window_bench.h for the
-// program: they open zuteku-window.so (beside the running program, or where
-// the build put it) on first use and call into it. The program itself links
+// program: they open zuteku-window.so (beside the running program, where the
+// install puts it, or where the build put it) on first use and call into it. The program itself links
 // no SDL2.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "pc98/machine_services.h"
 #include "pc98/window/window.h"
@@ -23,28 +24,50 @@ struct Module {
   std::string error;
 };
 
-std::string beside_program() {
+// The running program's folder, with its slash ("" when it cannot be told).
+std::string program_folder() {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return kWindowModuleName;
+  if (n <= 0) return "";
   self[n] = '\0';
   const std::string path = self;
-  return path.substr(0, path.rfind('/') + 1) + kWindowModuleName;
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// Where the object may be, in the order tried: beside the program (the
+// build folder, where every program and test of the build stands), then
+// where the install puts it, from the program's folder (ZUTEKU_WINDOW_INSTALLED,
+// relative, e.g. ../lib/zuteku/zuteku-window.so), then where this build
+// made it.
+std::vector<std::string> module_places() {
+  const std::string folder = program_folder();
+  std::vector<std::string> places{folder + kWindowModuleName};
+#ifdef ZUTEKU_WINDOW_INSTALLED
+  if (!folder.empty()) places.push_back(folder + ZUTEKU_WINDOW_INSTALLED);
+#endif
+#ifdef ZUTEKU_WINDOW_MODULE
+  places.push_back(ZUTEKU_WINDOW_MODULE);
+#endif
+  return places;
 }
 
 Module open_module() {
   Module m;
-  std::string tried = beside_program();
-  m.handle = dlopen(tried.c_str(), RTLD_NOW | RTLD_LOCAL);
-#ifdef ZUTEKU_WINDOW_MODULE
-  if (!m.handle) {
-    tried = ZUTEKU_WINDOW_MODULE;
-    m.handle = dlopen(tried.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string tried, why;
+  for (const std::string& place : module_places()) {
+    m.handle = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m.handle) {
+      tried = place;
+      break;
+    }
+    const char* error = dlerror();
+    // A file that is there but does not load says more than the places
+    // where there is none.
+    if (why.empty() || access(place.c_str(), F_OK) == 0) why = error ? error : place;
+    tried += (tried.empty() ? "" : ", ") + place;
   }
-#endif
   if (!m.handle) {
-    const char* why = dlerror();
-    m.error = "cannot open the window's part " + tried + (why ? std::string(": ") + why : std::string());
+    m.error = "cannot open the window's part (looked for " + tried + "): " + why;
     return m;
   }
   m.open = reinterpret_cast<ZutekuWindowOpen>(dlsym(m.handle, "zuteku_window_open"));
