@@ -12,5 +12,5 @@ extern const char* const help_lines[kHelpLineCount];
 void show_banner();
 
 // Prints the help text and ends the process with this status (1 after the
-// title screen of /?, 0 for --help).
+// title screen of /?, as the machine's program did).
 [[noreturn]] void show_help(int status);

@@ -1,4 +1,4 @@
-// The process entry: start-up, the command line, the mouse check and the
+// The process entry: --help, start-up, the command line, the mouse check and the
 // main menu. Leaving the main menu is a normal end (status 0).
 #include <cstdio>
 
@@ -6,16 +6,19 @@
 #include "app/command_line.h"
 #include "app/menus.h"
 #include "app/start_up.h"
+#include "app/usage.h"
 #include "pc98/conio.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
 #include "texts/texts.h"
 
 int main(int argc, char** argv) {
+  // --help is for the terminal the program was started from: before the
+  // machine takes stdout over.
+  if (wants_help(argc, argv)) print_usage();
   pc98_boot();
   start_up();
 
-  if (wants_help(argc, argv)) show_help(0);
   if (const char letter = one_shot_letter(argc, argv)) run_one_shot(letter);
   apply_setting_options(argc, argv);
 

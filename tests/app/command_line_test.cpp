@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScreenImage;
 using testing_support::run_program;
+using testing_support::TempDir;
 
 std::vector<const char*> argv_of(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"zuteku"};
@@ -152,17 +155,47 @@ TEST(ProgramRun, HelpNeedsNoMouse) {
   EXPECT_NE(r.out.find(utf8(help_lines[0])), std::string::npos) << r.out;
 }
 
-// --help: the help text in the terminal, no title screen, no key, status 0.
-TEST(ProgramRun, DashDashHelpPrintsTheHelpAndEndsWithStatus0) {
+// --help: the newcomer's help in English on stdout, status 0, with no key
+// waited for (stdin stays open), no escape sequence, no machine started (no
+// screen file made) and nothing on stderr.
+TEST(ProgramRun, DashDashHelpPrintsThePlainEnglishHelpAndEndsWithStatus0) {
+  TempDir dir;
   RunOptions o;
   o.args = {"--help"};
   o.headless = false;
+  o.open_stdin = true;
+  o.screen_path = dir.file("screen.pc98");
   const RunResult r = run_program(o);
   EXPECT_EQ(r.status, 0);
-  for (int i = 0; i < kHelpLineCount; ++i) {
-    EXPECT_NE(r.out.find(utf8(help_lines[i])), std::string::npos) << "help line " << i + 1 << "\n" << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.find('\033'), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("screen.pc98")));
+  const char* const lines[] = {
+      "  zuteku                      the main menu, in a window",
+      "  PC98_SCRIPT=FILE zuteku     headless",
+      "  zuteku /?                   the machine's title screen and help",
+      "\"マウスドライバがありません。\" (no mouse driver) and ends with status 1",
+      "window and end with status 1, as the machine's program did",
+      "  zuteku /C   clear the picture",
+      "  zuteku /V   outline the picture: the left and right edges",
+      "  zuteku /H   outline the picture: the top and bottom edges",
+      "zuteku-screen undo brings it back",
+      "hold ESC (or press Q) to leave a menu",
+      "closing it ends the program (status 0)",
+      "  PC98_SCREEN ", "  PC98_SCRIPT ", "  PC98_TEXT_OUT ", "  PC98_DEBUG ", "  PC98_SCALE ",
+      "  PC98_ASPECT ", "  PC98_FULLSCREEN ",
+      "zuteku-screen --help\n",
+  };
+  for (const char* line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  // For an 80-column terminal: a character outside ASCII (the quoted
+  // message, full width) takes two columns.
+  std::istringstream text(r.out);
+  std::string line;
+  while (std::getline(text, line)) {
+    int columns = 0;
+    for (unsigned char c : line) columns += c < 0x80 ? 1 : (c & 0xC0) == 0xC0 ? 2 : 0;
+    EXPECT_LE(columns, 79) << line;
   }
-  EXPECT_EQ(r.text.find(kNoMouse), std::string::npos);
 }
 
 TEST(ProgramRun, ClearOptionClearsThePlanesWithoutAMouseAndEndsWithStatus1) {
