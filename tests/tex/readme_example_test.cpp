@@ -1,5 +1,5 @@
 // The document of the README's "Putting pictures into a document", compiled
-// as the README shows it, from a cat drawn in a paint program's PNG and
+// as the README shows it, from the cat that ships with it (docs/cat.png)
 // turned into sprite data by the README's commands. The page it gives is
 // left in the build as readme_example.png, the README's picture.
 #include <SDL2/SDL.h>
@@ -19,13 +19,6 @@ using testing_support::write_file;
 
 namespace {
 
-const char* const kCat[] = {
-    "................", ".B..........B...", ".BB........BB...", ".BBB......BBB...",
-    ".BBBBBBBBBBBB...", ".BB..BBBB..BB...", ".BB.B.BB.B.BB...", ".BBBBBBBBBBBB...",
-    ".BBBBB..BBBBB...", "..BBBBBBBBBB....", "...BBBBBBBB.....", "..BBBBBBBBBB..B.",
-    ".BBBBBBBBBBBB.B.", ".BBBBBBBBBBBBB..", ".BBBBBBBBBBBB...", "................",
-};
-
 // The first ``` block after the heading that holds a whole document.
 std::string readme_document() {
   const std::string readme = read_file(ZUTEKU_README);
@@ -43,23 +36,12 @@ TEST(ReadmeExample, TheDocumentTypesetsTheCat) {
   ASSERT_FALSE(pdftoppm.empty());
   TempDir dir;
 
-  // Black on white, as a paint program saves it.
-  SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(png, nullptr);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(png->pixels) + y * png->pitch)[x] =
-          kCat[y][x] == 'B' ? 0xFF000000u : 0xFFFFFFFFu;
-  ASSERT_EQ(IMG_SavePNG(png, dir.file("cat.png").c_str()), 0);
-  SDL_FreeSurface(png);
-
-  // zuteku-screen load cat.png && zuteku-screen sprite 0 0 15 15 cat.tex
+  // zuteku-screen load docs/cat.png && zuteku-screen sprite 0 0 15 15 cat.tex,
+  // with the picture that ships with the README.
   const std::string screen = "PC98_SCREEN=" + dir.file("screen.pc98");
-  ASSERT_EQ(run_in(dir.path(), ZUTEKU_SCREEN_BINARY, {"load", "cat.png"}, {screen}).status, 0);
+  ASSERT_EQ(run_in(dir.path(), ZUTEKU_SCREEN_BINARY, {"load", ZUTEKU_SOURCE_DIR "/docs/cat.png"}, {screen}).status, 0);
   ASSERT_EQ(run_in(dir.path(), ZUTEKU_SCREEN_BINARY, {"sprite", "0", "0", "15", "15", "cat.tex"}, {screen}).status, 0);
-  std::string expected = "\\sprite{\\CAT}(16,16)[1zw,1zh]\r\n";
-  for (const char* row : kCat) expected += ":" + std::string(row) + "|\r\n";
-  ASSERT_EQ(read_file(dir.file("cat.tex")), expected + "\\endsprite\r\n");
+  ASSERT_EQ(read_file(dir.file("cat.tex")), read_file(ZUTEKU_SOURCE_DIR "/docs/cat.dots"));
 
   const std::string doc = readme_document();
   ASSERT_NE(doc, "") << "no document in the README";
