@@ -20,7 +20,7 @@ const char kOverview[] =
     "                    put a picture file (PNG, GIF, BMP, JPEG, ...) on the screen\n"
     "  save IMAGE.png    write the screen as a 640x400 PNG\n"
     "  clear             clear the screen to black (as zuteku /C)\n"
-    "  sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
+    "  sprite X1 Y1 X2 Y2 FILE [--transform T] [--size W,H]\n"
     "                    write a region as sprite data, as zuteku's menu entry 1 does\n"
     "  undo [N]          bring back the picture before the last change (again: redo)\n"
     "  history           list the pictures kept, newest first\n"
@@ -79,7 +79,7 @@ const char kClear[] =
     "as zuteku /C does.\n";
 
 const char kSprite[] =
-    "Usage: zuteku-screen sprite X1 Y1 X2 Y2 FILE [--transform T]\n"
+    "Usage: zuteku-screen sprite X1 Y1 X2 Y2 FILE [--transform T] [--size W,H]\n"
     "\n"
     "Writes the region with the corners (X1,Y1) and (X2,Y2) (both included, in\n"
     "either order, inside 0..639 x 0..399) to FILE as sprite data (for zuteku.sty),\n"
@@ -92,7 +92,12 @@ const char kSprite[] =
     "  --transform T   as_is (default), inverted (black and white exchanged),\n"
     "                  mirrored (left and right), flipped (top and bottom),\n"
     "                  rotated_cw or rotated_ccw (turned 90 degrees clockwise or\n"
-    "                  counter-clockwise)\n";
+    "                  counter-clockwise)\n"
+    "  --size W,H      the size of the whole picture in the header, two TeX\n"
+    "                  lengths (52pt,44pt or 2zw,1.7zh; units pt bp mm cm in em\n"
+    "                  ex zw zh sp pc dd cc nd nc px). Without it the header says\n"
+    "                  1zw,1zh: one full-width character, whatever the region's\n"
+    "                  shape, so that the picture stands in a line like one.\n";
 
 const char kUndo[] =
     "Usage: zuteku-screen undo [N]\n"

@@ -15,9 +15,24 @@ int command_sprite(int argc, char** argv) {
   const char* words[5] = {};
   int n = 0;
   SpriteTransform transform = SpriteTransform::as_is;
+  const char* size = kSpriteSizeOfACharacter;
   for (int i = 0; i < argc; ++i) {
     const char* word = argv[i];
     const char* name = nullptr;
+    if (std::strcmp(word, "--size") == 0 || std::strncmp(word, "--size=", 7) == 0) {
+      if (word[6] == '=') {
+        size = word + 7;
+      } else if (i + 1 < argc) {
+        size = argv[++i];
+      } else {
+        refuse("--size wants W,H");
+      }
+      if (!is_sprite_size(size)) {
+        refuse("--size wants W,H, two lengths above 0 such as 52pt,44pt or 2zw,1.7zh (units pt bp mm cm in em "
+               "ex zw zh sp pc dd cc nd nc px), not %s", size);
+      }
+      continue;
+    }
     if (std::strcmp(word, "--transform") == 0) {
       if (i + 1 >= argc) refuse("--transform wants a name");
       name = argv[++i];
@@ -68,7 +83,7 @@ int command_sprite(int argc, char** argv) {
                  macro.c_str());
   }
   std::string error;
-  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_planes()), error)) {
+  if (!save_whole_file(file, sprite_data_by(macro.c_str(), x1, y1, x2, y2, transform, screen_planes(), size), error)) {
     refuse("cannot write %s: %s", file, error.c_str());
   }
   return 0;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "sprite/format/file_names.h"
@@ -47,7 +48,7 @@ inline int dot_at(const uint8_t* plane, int x, int y) {
 // from a table indexed by the plane byte; rows that run down its columns
 // dot by dot.
 std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                           SpriteTransform transform, const uint8_t* plane) {
+                           SpriteTransform transform, const uint8_t* plane, const char* size) {
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
   const bool turned = transform == SpriteTransform::rotated_cw || transform == SpriteTransform::rotated_ccw;
@@ -83,19 +84,21 @@ std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2
   static const MarkTable kPlain('.', 'B'), kInverted('B', '.');
   if (by_bytes) table = inverse ? &kInverted : &kPlain;
 
-  char header[64];
-  const int header_tail = std::snprintf(header, sizeof header, "}(%d,%d)[1zw,1zh]\r\n", rows, cols);
+  char counts[32];
+  const int counts_len = std::snprintf(counts, sizeof counts, "}(%d,%d)[", rows, cols);
+  const std::string header = std::string(counts, static_cast<size_t>(counts_len)) + size + "]\r\n";
+  const size_t header_tail = header.size();
   const size_t macro_len = std::strlen(macro);
   const size_t line_len = static_cast<size_t>(cols) + 4;  // ":" marks "|" CR LF
   // Room for a whole word of marks past the last one of a row.
-  std::string text(9 + macro_len + static_cast<size_t>(header_tail) + rows * line_len + 12 + 8, '\0');
+  std::string text(9 + macro_len + header_tail + rows * line_len + 12 + 8, '\0');
 
   char* p = text.data();
   std::memcpy(p, "\\sprite{\\", 9);
   p += 9;
   std::memcpy(p, macro, macro_len);
   p += macro_len;
-  std::memcpy(p, header, static_cast<size_t>(header_tail));
+  std::memcpy(p, header.data(), header_tail);
   p += header_tail;
   for (int r = 0; r < rows; ++r) {
     int x = x0 + r * rx;
@@ -154,4 +157,36 @@ bool sprite_transform_by_name(const char* name, SpriteTransform* transform) {
     }
   }
   return false;
+}
+
+namespace {
+
+// One length of a size: a number above 0 and a unit, the whole of `text`.
+bool is_sprite_length(std::string_view text) {
+  static constexpr std::string_view kUnits[] = {"pt", "bp", "mm", "cm", "in", "em", "ex", "zw",
+                                                "zh", "sp", "pc", "dd", "cc", "nd", "nc", "px"};
+  if (text.size() < 3) return false;
+  const std::string_view unit = text.substr(text.size() - 2), number = text.substr(0, text.size() - 2);
+  bool known = false;
+  for (std::string_view u : kUnits) known = known || unit == u;
+  bool point = false, above_zero = false;
+  for (char c : number) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      above_zero = above_zero || c != '0';
+    } else {
+      return false;
+    }
+  }
+  return known && above_zero;
+}
+
+}  // namespace
+
+bool is_sprite_size(const char* text) {
+  const std::string_view size = text;
+  const size_t comma = size.find(',');
+  return comma != std::string_view::npos && is_sprite_length(size.substr(0, comma)) &&
+         is_sprite_length(size.substr(comma + 1));
 }

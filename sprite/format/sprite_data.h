@@ -17,8 +17,17 @@ inline constexpr int kFileNameChars = 19;
 // bit in blue_plane (the 32,000 bytes of the screen's plane 0, 80 a row,
 // bit 0x80 the leftmost dot) is 1, and dots off the screen are clear.
 // (sprite/sprite_data_screen.h reads the machine's planes.)
+// The header's size in brackets is `size` (W,H; the writer's own is one
+// full-width character, which makes the picture stand in a line as one).
+inline constexpr const char* kSpriteSizeOfACharacter = "1zw,1zh";
 std::string sprite_data_by(const char* macro, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                           SpriteTransform transform, const uint8_t* blue_plane);
+                           SpriteTransform transform, const uint8_t* blue_plane,
+                           const char* size = kSpriteSizeOfACharacter);
+
+// Whether text is a size for the header, W,H: two lengths, each a number
+// above 0 (digits with at most one '.') and a unit of TeX or of pTeX's (pt
+// bp mm cm in em ex zw zh sp pc dd cc nd nc px), nothing else, no blanks.
+bool is_sprite_size(const char* text);
 
 // The macro name for a file name: the name up to its first '.', a..z made
 // upper case. Any leading directories are dropped first.

@@ -384,6 +384,33 @@ TEST(ScreenSprite, WarnsOfAMacroNameThatIsNotLettersOnly) {
   }
 }
 
+// --size W,H puts another size into the header, every unit the package
+// takes; the rest of the file is what the writer writes without it.
+TEST(ScreenSprite, SizeIsWrittenIntoTheHeader) {
+  const ScreenImage picture = transform_picture();
+  TempDir dir;
+  ASSERT_EQ(run_zuteku_screen({"sprite", "98", "49", "104", "53", dir.file("cat.tex")}, picture).status, 0);
+  const std::string plain = read_file(dir.file("cat.tex"));
+  ASSERT_EQ(plain.rfind("\\sprite{\\CAT}(5,7)[1zw,1zh]\r\n", 0), 0u) << plain;
+  const std::string body = plain.substr(plain.find('\n'));
+  const std::vector<std::vector<std::string>> cases = {
+      {"--size", "52pt,44pt"}, {"--size=2zw,1.7zh"}, {"--size", ".5in,3.cm"}, {"--size", "10bp,10mm"},
+      {"--size", "1em,2ex"},   {"--size", "65536sp,1pc"}, {"--size", "3dd,1cc"}, {"--size", "4nd,1nc"},
+      {"--size", "52px,44px"}, {"--size", "1pt,1pt", "--size", "007pt,1zh"},  // the last one counts
+  };
+  for (const auto& options : cases) {
+    SCOPED_TRACE(::testing::PrintToString(options));
+    std::vector<std::string> args{"sprite", "98", "49", "104", "53", dir.file("cat.tex")};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult r = run_zuteku_screen(args, picture);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string& last = options.back();
+    const std::string size = last.substr(last.find('=') == std::string::npos ? 0 : last.find('=') + 1);
+    EXPECT_EQ(read_file(dir.file("cat.tex")), "\\sprite{\\CAT}(5,7)[" + size + "]\r" + body);
+  }
+}
+
 // Every refusal: status 2, one line on stderr, the screen file byte for
 // byte as it was, and no file made or changed.
 TEST(ScreenErrors, RefusalsTouchNothing) {
@@ -397,7 +424,7 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
   ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe.tex").c_str(), 0644), 0);
   const std::string ok = dir.file("ok.png");
-  const std::vector<std::vector<std::string>> cases = {
+  std::vector<std::vector<std::string>> cases = {
       {},
       {"paint"},
       {"load"},
@@ -441,6 +468,13 @@ TEST(ScreenErrors, RefusalsTouchNothing) {
       {"sprite", "0", "0", "5", "5", dir.file("pipe.tex")},
       {"sprite", "0", "0", "5", "5", dir.file("no/such/dir.tex")},
   };
+  // --size: anything but two lengths above 0, each a number and a unit.
+  for (const char* size : {"52,44", "52pt", "52pt,", ",44pt", "52pt,44pt,1pt", "52PT,44pt", "52 pt,44pt",
+                           "52pt, 44pt", "-1pt,2pt", "+1pt,2pt", "0pt,1pt", "1pt,0.0pt", "1.2.3pt,1pt", ".pt,1pt",
+                           "1xx,1pt", "1pt,1p", "1e2pt,1pt", "\\foo,1pt", "1pt]{x},1pt", ""})
+    cases.push_back({"sprite", "0", "0", "5", "5", dir.file("old.tex"), "--size", size});
+  cases.push_back({"sprite", "0", "0", "5", "5", dir.file("old.tex"), "--size"});
+  cases.push_back({"sprite", "0", "0", "5", "5", dir.file("old.tex"), "--size=1pt"});
   const ScreenImage picture = busy_picture();
   const std::vector<std::string> files_before = files_in(dir.path());
   for (const auto& args : cases) {
@@ -498,7 +532,7 @@ TEST(ScreenHelp, EverySubcommandHasIts) {
   RunResult all = run_zuteku_screen({"--help"}, ScreenImage());
   EXPECT_EQ(all.status, 0);
   for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "--threshold", "--light",
-                           "--colours", "--transform"})
+                           "--colours", "--transform", "--size"})
     EXPECT_NE(all.out.find(name), std::string::npos) << name;
 }
 
