@@ -49,7 +49,7 @@ void restore_dot_by_dot(int16_t px, int16_t py) {
   const uint8_t* byte = saved_square;
   for (int x = px; x < px + kPanelSide; ++x)
     for (int y = py; y < py + kPanelSide; ++y)
-      set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<ColourIndex>(15 * *byte++));
+      set_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<ColourIndex>(*byte++));
 }
 
 }  // namespace

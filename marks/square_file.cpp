@@ -19,7 +19,7 @@ namespace {
 
 // The side files' paths, kept as plain characters.
 char g_square_path[2][4096] = {"", ""};
-constexpr char kSquareMagic[8] = {'Z', 'T', 'K', 'S', 'Q', 'R', '0', '1'};
+constexpr char kSquareMagic[8] = {'Z', 'T', 'K', 'S', 'Q', 'R', '0', '2'};
 constexpr int kSquareHeader = 24;  // magic, owner, x, y, side, 2 spare
 
 void put16(uint8_t* p, int16_t v) {
@@ -129,5 +129,5 @@ void remove_square_file(int slot) {
 void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots) {
   // Row by row: each dot is written once, and a row goes a plane byte at a
   // time. The bytes of a row lie `side` apart.
-  for (int y = py; y < py + side; ++y) set_dots_white_black(static_cast<int16_t>(y), px, side, dots + (y - py), side);
+  for (int y = py; y < py + side; ++y) set_dots_colours(static_cast<int16_t>(y), px, side, dots + (y - py), side);
 }

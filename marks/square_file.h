@@ -2,9 +2,11 @@
 // showed, written beside the screen file before the journal names the
 // square, so that a run that dies with the square covered gets it back.
 //
-// File: "ZTKSQR01", the owner word (8 bytes, least significant first), x, y
+// File: "ZTKSQR02", the owner word (8 bytes, least significant first), x, y
 // and side (16 bits each), two spare bytes, then side * side bytes, the
-// byte of dot (x, y) at (x - px) * side + (y - py) (non-zero: set).
+// byte of dot (x, y) at (x - px) * side + (y - py), holding the dot's colour
+// index 0..15 (bit k its plane k). A file of the former layout ("ZTKSQR01",
+// one set bit a dot) is never restored: its dots would come back wrong.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +32,5 @@ bool write_square_file(int slot, uint64_t owner, int16_t px, int16_t py, int16_t
 bool restore_square_from_file(int slot, uint64_t owner, const Mark& m);
 void remove_square_file(int slot);
 
-// Puts the square back: each dot 15 where it was set, else 0.
+// Puts the square back: each dot to the colour its byte holds.
 void restore_square(int16_t px, int16_t py, int16_t side, const uint8_t* dots);

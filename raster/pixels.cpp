@@ -88,13 +88,13 @@ void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colou
   }
 }
 
-void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, int stride) {
+void set_dots_colours(int16_t y, int16_t x, int16_t n, const uint8_t* colours, int stride) {
   using namespace graphics_detail;
   if (y < 0 || y >= kScreenH || n <= 0) return;
   int from = x;
   const int to = x + n - 1 >= kScreenW ? kScreenW - 1 : x + n - 1;
   if (from < 0) {
-    on += static_cast<ptrdiff_t>(-from) * stride;
+    colours += static_cast<ptrdiff_t>(-from) * stride;
     from = 0;
   }
   if (from > to) return;
@@ -104,14 +104,20 @@ void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, in
   while (dot <= to) {
     const int byte = dot >> 3;
     const int end = std::min(to, byte * 8 + 7);
-    uint8_t mask = 0, white = 0;
-    for (; dot <= end; ++dot, on += stride) {
-      const uint8_t m = static_cast<uint8_t>(0x80u >> (dot & 7));
-      mask = static_cast<uint8_t>(mask | m);
-      // Without a branch: a picture's dots follow no pattern to foresee.
-      white = static_cast<uint8_t>(white | (m & -static_cast<uint8_t>(*on != 0)));
+    // The dots' colours spread into the byte's bits of each plane: the
+    // colour's bit k, moved to the dot's place, ORed into plane k's byte.
+    uint8_t mask = 0;
+    uint32_t spread = 0;  // plane k's bits in byte k
+    for (; dot <= end; ++dot, colours += stride) {
+      const int shift = 7 - (dot & 7);
+      mask = static_cast<uint8_t>(mask | (1u << shift));
+      // Bits 0..3 of the colour to bits 0, 8, 16, 24: without a branch, as a
+      // picture's dots follow no pattern to foresee.
+      const uint32_t c = *colours & 0x0Fu;
+      spread |= ((c & 1u) | ((c & 2u) << 7) | ((c & 4u) << 14) | ((c & 8u) << 21)) << shift;
     }
-    // 15 and 0 write the same bit to all four planes.
-    for (int k = 0; k < pc98::kPlaneCount; ++k) put_bits(row + k * kPlane + byte, mask, white, atomic);
+    const uint8_t bits[pc98::kPlaneCount] = {static_cast<uint8_t>(spread), static_cast<uint8_t>(spread >> 8),
+                                             static_cast<uint8_t>(spread >> 16), static_cast<uint8_t>(spread >> 24)};
+    for (int k = 0; k < pc98::kPlaneCount; ++k) put_bits(row + k * kPlane + byte, mask, bits[k], atomic);
   }
 }

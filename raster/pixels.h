@@ -14,6 +14,7 @@ inline constexpr int16_t kScreenH = 400;
 inline void set_pixel(int16_t x, int16_t y, ColourIndex colour);
 inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour);
 inline bool test_pixel(int16_t x, int16_t y);  // whether the blue-plane bit is set
+inline ColourIndex pixel_colour(int16_t x, int16_t y);  // the dot's four plane bits; 0 off the screen
 void clear_planes();
 
 // Sets the dots x1..x2 of row y (x1 <= x2) to colour, as set_pixel on each of
@@ -23,11 +24,11 @@ void set_span(int16_t y, int16_t x1, int16_t x2, ColourIndex colour);
 // The same for the rows y1..y2 (y1 <= y2) at once.
 void set_block(int16_t y1, int16_t y2, int16_t x1, int16_t x2, ColourIndex colour);
 
-// Sets the n dots x..x+n-1 of row y, from the left, to 15 where the byte of
-// the dot is non-zero and to 0 where it is zero, as set_pixel on each of them
-// would: the part outside the screen is dropped. The byte of dot x + i is
-// on[i * stride]. A plane byte at a time.
-void set_dots_white_black(int16_t y, int16_t x, int16_t n, const uint8_t* on, int stride);
+// Sets the n dots x..x+n-1 of row y, from the left, each to the colour its
+// byte holds (0..15), as set_pixel on each of them would: the part outside
+// the screen is dropped. The byte of dot x + i is colours[i * stride]. A
+// plane byte at a time.
+void set_dots_colours(int16_t y, int16_t x, int16_t n, const uint8_t* colours, int stride);
 
 // The palette loaded by init_palette: green, red, blue level of each index.
 struct PaletteEntry { uint8_t green, red, blue; };
@@ -212,4 +213,13 @@ inline bool test_pixel(int16_t x, int16_t y) {
   using namespace graphics_detail;
   if (!on_screen(x, y)) return false;
   return (plane0()[y * kRowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+inline ColourIndex pixel_colour(int16_t x, int16_t y) {
+  using namespace graphics_detail;
+  if (!on_screen(x, y)) return 0;
+  const uint8_t* p = plane0() + y * kRowBytes + (x >> 3);
+  const int shift = 7 - (x & 7);
+  return static_cast<ColourIndex>(((p[0] >> shift) & 1) | (((p[kPlane] >> shift) & 1) << 1) |
+                                  (((p[2 * kPlane] >> shift) & 1) << 2) | (((p[3 * kPlane] >> shift) & 1) << 3));
 }

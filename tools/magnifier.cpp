@@ -117,7 +117,7 @@ int16_t panel_y(int16_t y0) { return y0 >= 189 ? 5 : 215; }
 void panel_save(int16_t px, int16_t py) {
   uint8_t* byte = saved_square;
   for (int x = px; x < px + kPanelSide; ++x)
-    for (int y = py; y < py + kPanelSide; ++y) *byte++ = static_cast<uint8_t>(test_pixel(x, y));
+    for (int y = py; y < py + kPanelSide; ++y) *byte++ = pixel_colour(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
 void panel_restore(int16_t px, int16_t py) { restore_square(px, py, kPanelSide, saved_square); }
@@ -215,8 +215,8 @@ void tool_magnifier(Grid& grid) {
     if (closing_keys(group0, group2, group5)) break;
   }
 
-  // Closing: the square as it was in two colours, the frame off, the pointer
-  // free again, and the grid back.
+  // Closing: the square as it was, every colour of it, the frame off, the
+  // pointer free again, and the grid back.
   panel.reset();
   frame.off();
   mouse_set_range(0, 0, kScreenW - 1, kScreenH - 1);

@@ -12,8 +12,8 @@ inline constexpr int16_t kPanelSide = 181;  // dots of the panel square, lines i
 inline constexpr int16_t kCellPitch = 9;    // line to line
 inline constexpr int16_t kAreaSide = 20;    // dots of the area, cells of the panel
 
-// What the panel square held when it opened, as test_pixel saw it: the byte
-// of dot (x, y) is at (x - px) * kPanelSide + (y - py).
+// What the panel square held when it opened: the colour of dot (x, y) is the
+// byte at (x - px) * kPanelSide + (y - py) (the layout of marks/square_file.h).
 extern uint8_t saved_square[kPanelSide * kPanelSide];
 
 // The panel's top-left corner for the area frame's top-left corner (x0, y0):
@@ -22,7 +22,7 @@ int16_t panel_x(int16_t x0);
 int16_t panel_y(int16_t y0);
 
 void panel_save(int16_t px, int16_t py);
-// Every dot of the panel square back to 15 where it was set, else 0.
+// Every dot of the panel square back to the colour it had when it opened.
 void panel_restore(int16_t px, int16_t py);
 // The 19 + 19 inner lines in colour 5, then the frame in colour 14, by XOR.
 void panel_draw_grid(int16_t px, int16_t py);

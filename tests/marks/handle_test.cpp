@@ -233,23 +233,34 @@ TEST_F(Handles, MarksLeftByARunThatIsGoneComeOffBeforeANewOneGoesOn) {
   EXPECT_TRUE(as_it_was());
 }
 
+// Whether the 20x20 square at (200, 100) of the planes holds the colours
+// `dots` (laid out as marks/square_file.h says), in all four planes.
+bool square_holds(const std::vector<uint8_t>& file, const std::vector<uint8_t>& dots) {
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y) {
+      const int off = (100 + y) * 80 + (200 + x) / 8;
+      const int bit = 0x80 >> ((200 + x) % 8);
+      const int colour = dots[static_cast<size_t>(x * 20 + y)];
+      for (int k = 0; k < 4; ++k)
+        if (((file[static_cast<size_t>(k * pc98::kPlaneBytes + off)] & bit) != 0) != (((colour >> k) & 1) != 0))
+          return false;
+    }
+  return true;
+}
+
+// Every colour of the sixteen, in no order the planes would hide.
+std::vector<uint8_t> square_colours() {
+  std::vector<uint8_t> dots(20 * 20);
+  for (size_t i = 0; i < dots.size(); ++i) dots[i] = static_cast<uint8_t>((i * 7 + i / 20) % 16);
+  return dots;
+}
+
 TEST_F(Handles, TheSquareComesBackFromMemoryWhenItsHandleGoesOrTheRunEnds) {
   // Without a screen file there is no side file: the square's dots in
-  // memory are what brings it back, on either way out.
+  // memory are what brings it back, on either way out, every colour as it
+  // was.
   marks_attach("");
-  std::vector<uint8_t> dots(20 * 20);
-  for (size_t i = 0; i < dots.size(); ++i) dots[i] = (i * 7) % 3 == 0;
-  const auto square_back = [&] {
-    for (int x = 0; x < 20; ++x)
-      for (int y = 0; y < 20; ++y) {
-        const int off = (100 + y) * 80 + (200 + x) / 8;
-        const int bit = 0x80 >> ((200 + x) % 8);
-        const int want = dots[static_cast<size_t>(x * 20 + y)] ? bit : 0;
-        for (int k = 0; k < 4; ++k)
-          if ((file_[k * pc98::kPlaneBytes + off] & bit) != want) return false;
-      }
-    return true;
-  };
+  const std::vector<uint8_t> dots = square_colours();
   for (bool by_the_end : {false, true}) {
     SCOPED_TRACE(by_the_end ? "the end of the run" : "the handle");
     std::memset(file_.data(), 0x3C, pc98::kPlanesBytes);
@@ -261,8 +272,53 @@ TEST_F(Handles, TheSquareComesBackFromMemoryWhenItsHandleGoesOrTheRunEnds) {
         EXPECT_EQ(take_own_marks_off(), 1);
       }
     }
-    EXPECT_TRUE(square_back());
+    EXPECT_TRUE(square_holds(file_, dots));
   }
+}
+
+// A run that is gone left its square in the journal and its dots in the
+// side file: the next run puts every colour back from the file. A side file
+// of the former layout (one set bit a dot, magic ZTKSQR01) would put them
+// back wrong, so it is not used: the square stays as it is, and the journal
+// is emptied all the same.
+TEST_F(Handles, ADeadRunsSquareComesBackFromItsSideFileInItsColoursUnlessTheFileIsOfTheOldLayout) {
+  char dir_template[] = "/tmp/zuteku-square-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template, screen = dir + "/screen.pc98", side = square_file_path(screen);
+  const std::vector<uint8_t> dots = square_colours();
+  const uint64_t dead = make_owner(4194303, 12345);
+  for (const char* magic : {"ZTKSQR02", "ZTKSQR01"}) {
+    SCOPED_TRACE(magic);
+    marks_attach(screen);
+    ASSERT_TRUE(write_square_file(0, dead, 200, 100, 20, dots.data()));
+    {
+      // The file as it would be written under that magic, and the dead
+      // run's journal naming the square.
+      FILE* f = std::fopen(side.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(magic, 1, 8, f);
+      std::fclose(f);
+    }
+    set_owner(dead);
+    uint8_t* e = file_.data() + kJournal + 16;
+    const uint8_t entry[11] = {2, static_cast<uint8_t>(MarkKind::square), 0, 200, 0, 100, 0, 20, 0, 0, 0};
+    std::memcpy(e, entry, sizeof entry);
+    std::memcpy(file_.data() + kJournal + 60, "MRK1", 4);
+    for (int y = 100; y < 120; ++y) std::memset(file_.data() + y * 80 + 25, 0xFF, 3);  // the panel over it
+    const std::vector<uint8_t> covered(file_.begin(), file_.begin() + pc98::kPlanesBytes);
+
+    EXPECT_EQ(recover_marks(), 1);
+    const bool new_layout = std::strcmp(magic, "ZTKSQR02") == 0;
+    EXPECT_EQ(square_holds(file_, dots), new_layout);
+    if (!new_layout) {
+      EXPECT_EQ(std::memcmp(file_.data(), covered.data(), covered.size()), 0) << "an old file changes nothing";
+    }
+    EXPECT_EQ(entries_in_use(), 0);
+    struct stat st {};
+    EXPECT_NE(lstat(side.c_str(), &st), 0) << "the side file is gone with the square";
+  }
+  marks_attach("");
+  rmdir(dir.c_str());
 }
 
 }  // namespace

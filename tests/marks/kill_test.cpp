@@ -22,15 +22,12 @@ using namespace marks_test;
 
 namespace {
 
-// Two colours only (0 and 15), so that the magnifier's panel, which gives
-// its square back in two colours, gives back exactly what it covered.
-std::string two_colour_screen() {
+// Every colour, the four planes apart, so that a square given back with
+// any plane wrong shows.
+std::string coloured_screen() {
   std::string bytes(128128, '\0');
   std::mt19937 rng(7);
-  for (int i = 0; i < 32000; ++i) {
-    const char b = static_cast<char>(rng() & 0xFF);
-    for (int k = 0; k < 4; ++k) bytes[k * 32000 + i] = b;
-  }
+  for (int i = 0; i < 4 * 32000; ++i) bytes[i] = static_cast<char>(rng() & 0xFF);
   return bytes;
 }
 
@@ -76,7 +73,7 @@ TEST(KilledRun, AtAnyMomentLeavesThePictureAsACleanEndWould) {
   constexpr int kKills = 200;
   constexpr int kWorkers = 8;
   const std::vector<Scenario> all = scenarios();
-  const std::string picture = two_colour_screen();
+  const std::string picture = coloured_screen();
 
   std::atomic<int> next{0}, mid_figure{0}, shown_marks{0}, checked{0};
   std::mutex failures_lock;

@@ -202,9 +202,9 @@ TEST(GraphicsAcrossBoots, PixelsReachTheScreenFileAndEachNewScreen) {
   EXPECT_TRUE(ScreenImage::load(path).same_picture(image));
 }
 
-// A row of white and black dots from a strided list of bytes: exactly what
-// set_pixel with 15 or 0 on each dot gives, clipping included.
-TEST_F(Graphics, WhiteAndBlackDotsOfARowAreWhatSetPixelWouldWrite) {
+// A row of dots of any colour from a strided list of bytes: exactly what
+// set_pixel with each dot's colour gives, clipping included.
+TEST_F(Graphics, TheColouredDotsOfARowAreWhatSetPixelWouldWrite) {
   struct Case {
     int y, x, n;
   };
@@ -214,17 +214,23 @@ TEST_F(Graphics, WhiteAndBlackDotsOfARowAreWhatSetPixelWouldWrite) {
   uint32_t seed = 7;
   for (uint8_t& b : on) {
     seed = seed * 1103515245u + 12345u;
-    b = static_cast<uint8_t>((seed >> 16) % 3);  // 0, or one of two non-zero values
+    b = static_cast<uint8_t>((seed >> 16) % 16);
   }
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.y) + "," + std::to_string(k.x) + "," + std::to_string(k.n));
     uint8_t* base = plane(0);
     for (int i = 0; i < pc98::kPlanesBytes; ++i) base[i] = static_cast<uint8_t>(i * 37 + (i >> 7));
     std::vector<uint8_t> expected(base, base + pc98::kPlanesBytes);
-    for (int i = 0; i < k.n; ++i) set_pixel(static_cast<int16_t>(k.x + i), static_cast<int16_t>(k.y), on[3 * i] ? 15 : 0);
+    for (int i = 0; i < k.n; ++i) set_pixel(static_cast<int16_t>(k.x + i), static_cast<int16_t>(k.y), on[3 * i]);
     std::vector<uint8_t> reference(base, base + pc98::kPlanesBytes);
     std::memcpy(base, expected.data(), expected.size());
-    set_dots_white_black(static_cast<int16_t>(k.y), static_cast<int16_t>(k.x), static_cast<int16_t>(k.n), on, 3);
+    set_dots_colours(static_cast<int16_t>(k.y), static_cast<int16_t>(k.x), static_cast<int16_t>(k.n), on, 3);
+    for (int i = 0; i < k.n; ++i) {
+      const int x = k.x + i;
+      if (x >= 0 && x < 640 && k.y >= 0 && k.y < 400) {
+        ASSERT_EQ(pixel_colour(static_cast<int16_t>(x), static_cast<int16_t>(k.y)), on[3 * i]) << x;
+      }
+    }
     EXPECT_TRUE(std::memcmp(base, reference.data(), reference.size()) == 0);
   }
 }

@@ -91,14 +91,6 @@ ScreenImage with_panel(const ScreenImage& under, const Place& a, int px, int py)
   return p;
 }
 
-// The panel square in two colours, as the closing leaves it.
-ScreenImage two_coloured(const ScreenImage& under, int px, int py) {
-  ScreenImage p = under;
-  for (int x = px; x < px + kSide; ++x)
-    for (int y = py; y < py + kSide; ++y) set_colour(p, x, y, under.colour(x, y) & 1 ? 15 : 0);
-  return p;
-}
-
 std::string coordinates(int x, int y) {
   char s[32];
   std::snprintf(s, sizeof s, "(%3d,%3d)", x, y);
@@ -180,13 +172,13 @@ TEST(Magnifier, PanelOnTheFarSideShowsTheAreaCellByCellAndTheEndOfTheRunTakesItO
     EXPECT_EQ(driver().min_y, k.py + 1);
     EXPECT_EQ(driver().max_y, k.py + 179);
 
-    // What the machine's end runs: the square in two colours, the frame
-    // off, the edit kept.
-    EXPECT_EQ(changed(two_coloured(edited, k.px, k.py), r.after_end), Dots{});
+    // What the machine's end runs: the square back in every colour it had,
+    // the frame off, the edit kept.
+    EXPECT_EQ(changed(edited, r.after_end), Dots{});
   }
 }
 
-TEST(Magnifier, EscClosesWithTheSquareInTwoColoursTheFrameOffAndThePointerFree) {
+TEST(Magnifier, EscClosesWithTheSquareAsItWasTheFrameOffAndThePointerFree) {
   const Place a{100, 100};  // panel at (450, 215)
   boot_in_process(area(a) + "mouse " + cell(450, 215, 0, 0) + " right\n" + kEscClose);
   fill_pattern();
@@ -196,7 +188,7 @@ TEST(Magnifier, EscClosesWithTheSquareInTwoColoursTheFrameOffAndThePointerFree) 
   EXPECT_FALSE(grid.shown());
   ScreenImage edited = before;
   set_colour(edited, 80, 80, 0);
-  EXPECT_EQ(changed(two_coloured(edited, 450, 215), snapshot()), Dots{});
+  EXPECT_EQ(changed(edited, snapshot()), Dots{});
   EXPECT_EQ(driver().min_x, 0);
   EXPECT_EQ(driver().min_y, 0);
   EXPECT_EQ(driver().max_x, 639);
@@ -341,7 +333,7 @@ TEST(Magnifier, TheGridIsOffWhileThePanelIsOpenAndBackAfter) {
       EXPECT_EQ(changed(open, r.at_end), Dots{});
     }
 
-    // Closed: the grid over the square in two colours; the flag as given.
+    // Closed: the grid over the square as it was; the flag as given.
     boot_in_process(area(a) + "mouse " + cell(450, 215, 1, 1) + " left\n" + kEscClose);
     settings.grid_spacing = spacing;
     restore(before);
@@ -352,7 +344,7 @@ TEST(Magnifier, TheGridIsOffWhileThePanelIsOpenAndBackAfter) {
     const ScreenImage closed = snapshot();
     ScreenImage edited = before;
     set_colour(edited, 81, 81, 15);
-    restore(two_coloured(edited, 450, 215));
+    restore(edited);
     grid_xor(spacing, kGridColour);
     EXPECT_EQ(changed(snapshot(), closed), Dots{});
   }
@@ -388,7 +380,7 @@ TEST(Magnifier, TheClosingKeyIsLeftForTheDrawingMenu) {
   draw_menu();  // the script holds no key for the menu but the ESC
   ScreenImage edited = before;
   set_colour(edited, 80, 80, 15);
-  EXPECT_EQ(changed(two_coloured(edited, 450, 215), snapshot()), Dots{});
+  EXPECT_EQ(changed(edited, snapshot()), Dots{});
 }
 
 // However the run ends with the panel open (here the script runs out; a
@@ -404,8 +396,6 @@ TEST(Magnifier, ARunThatEndsWithThePanelOpenLeavesThePictureAsClosingWould) {
   const testing_support::RunResult r = testing_support::run_program(o);
   EXPECT_EQ(r.status, 3) << r.err;
   testing_support::ScreenImage expected = start;
-  for (int x = 450; x < 450 + kSide; ++x)
-    for (int y = 215; y < 215 + kSide; ++y) expected.set(x, y, start.colour(x, y) & 1 ? 15 : 0);
   expected.set(86, 82, 15);
   int differ = 0;
   for (int y = 0; y < 400; ++y)
@@ -423,8 +413,6 @@ TEST(Magnifier, ThePanelsSideFileIsNeverWrittenThroughWhatIsPlantedUnderItsName)
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 640; ++x) start.set(x, y, (x * 7 + y * 3) % 16);
   testing_support::ScreenImage expected = start;
-  for (int x = 450; x < 450 + kSide; ++x)
-    for (int y = 215; y < 215 + kSide; ++y) expected.set(x, y, start.colour(x, y) & 1 ? 15 : 0);
   expected.set(86, 82, 15);
   const std::string script = "key 3\nkey 6\n" + area({100, 100}) + "mouse " + cell(450, 215, 6, 2) + " left\n";
   const struct {
