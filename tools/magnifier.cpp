@@ -192,11 +192,15 @@ void tool_magnifier(Grid& grid) {
   // Editing. The keys are sensed before the mouse is read, so the edits of
   // the last pass are still made; (0, 0) lies in no cell. Each button keeps
   // the place it last painted at (the left one white, the right one black);
-  // pressing one forgets the other's.
+  // pressing one forgets the other's. A press that began before the panel
+  // opened (the click that confirmed the area, still held when the yes was
+  // typed ahead) is no edit: painting starts once both buttons have been
+  // seen up.
   struct Place {
     int16_t x = 0, y = 0;
   };
   Place left_last, right_last;
+  bool released = false;
   for (;;) {
     const uint8_t group0 = key_state(0);
     const uint8_t group2 = key_state(2);
@@ -210,8 +214,9 @@ void tool_magnifier(Grid& grid) {
       edit_dot(x, y, px, py, x0, y0, colour);
       last = Place{x, y};
     };
-    if (left) paint(left_last, right_last, 15);
-    if (right) paint(right_last, left_last, 0);
+    if (!left && !right) released = true;
+    if (released && left) paint(left_last, right_last, 15);
+    if (released && right) paint(right_last, left_last, 0);
     if (closing_keys(group0, group2, group5)) break;
   }
 

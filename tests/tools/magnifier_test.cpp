@@ -37,10 +37,13 @@ struct Place {
   int y0() const { return sy - 21; }
 };
 
-// The pointer framing an area at (sx, sy) and the yes.
-std::string area(const Place& p, const char* yes = "y") {
+// The pointer framing an area at (sx, sy) and the yes, then (let_go) the
+// confirming click let go at the next poll; without it the button is still
+// down when the panel opens, as when the yes was typed ahead.
+std::string area(const Place& p, const char* yes = "y", bool let_go = true) {
   const std::string at = std::to_string(p.sx) + " " + std::to_string(p.sy);
-  return "mouse " + at + "\nmouse " + at + " left\nmouse " + at + " left\nkey " + yes + "\n";
+  return "mouse " + at + "\nmouse " + at + " left\nmouse " + at + " left\nkey " + yes + "\n" +
+         (let_go ? "mouse " + at + "\n" : "");
 }
 
 const char kEscClose[] = "hold ESC\nmouse 0 0 x2\nhold\n";
@@ -381,6 +384,35 @@ TEST(Magnifier, TheClosingKeyIsLeftForTheDrawingMenu) {
   ScreenImage edited = before;
   set_colour(edited, 80, 80, 15);
   EXPECT_EQ(changed(edited, snapshot()), Dots{});
+}
+
+// The click that confirmed the area, still held when the panel opens (the
+// yes typed ahead), paints nothing however long it is held or dragged; once
+// both buttons have been up, either paints. Through the drawing menu's
+// entry 6, as the user meets it.
+TEST(Magnifier, AClickHeldFromBeforeThePanelOpenedPaintsNothingUntilTheButtonsAreUp) {
+  const Place a{100, 100};  // area from (80, 80), panel at (450, 215)
+  const std::string c00 = cell(450, 215, 0, 0), c31 = cell(450, 215, 3, 1), c55 = cell(450, 215, 5, 5);
+  struct Case {
+    const char* what;
+    std::string inside;  // the polls with the panel open
+    Dots painted;        // the dots of the area set to 15
+  };
+  const Case cases[] = {
+      {"held at the first poll", "mouse " + c00 + " left\n", {}},
+      {"held and dragged", "mouse " + c00 + " left x3\nmouse " + c31 + " left\n", {}},
+      {"the right button pressed while the left is held", "mouse " + c00 + " left right\nmouse " + c31 + " right\n", {}},
+      {"let go, then pressed", "mouse " + c00 + " left\nmouse " + c00 + "\nmouse " + c31 + " left\n", {{83, 81}}},
+      {"let go, then dragged", "mouse " + c00 + " left\nmouse " + c31 + "\nmouse " + c31 + " left\nmouse " + c55 + " left\n",
+       {{83, 81}, {85, 85}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    boot_in_process("key 6\n" + area(a, "y", false) + k.inside + "hold ESC\nkey ESC\nmouse 0 0 x2\n");
+    const ScreenImage before = snapshot();
+    draw_menu();
+    EXPECT_EQ(changed(before, snapshot()), k.painted);
+  }
 }
 
 // However the run ends with the panel open (here the script runs out; a
