@@ -98,11 +98,15 @@ void Machine::boot(const BootOptions& options) {
 
   std::string path = options.screen_path;
   if (path.empty()) path = default_screen_path();
+  m->status_ = StatusLine{};
+  m->unusable_screen_.clear();
   if (path == "-") {
     m->screen_.open_memory();
   } else if (!m->screen_.open(path, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
+    m->unusable_screen_ = path;
   }
+  m->status_.memory_only = !m->screen_.is_file_backed();
   set_draw_target(m->screen_.planes(), m->flip_log_.data());
 
   // The font files take longer to read than the rest of the boot, and a
@@ -158,6 +162,16 @@ void Machine::shutdown(int status) {
   if (m.backend_ && status != 0 && end_signal() == 0) m.backend_->hold_final_screen();
   if (m.backend_) m.backend_->shutdown();
   m.screen_.sync();
+  // The start said it in one line, long scrolled away: a run that meant to
+  // keep its picture and could not is told so where it ends, with the way
+  // to keep the next one. A screen asked for in memory ("-") is no loss.
+  if (!m.unusable_screen_.empty()) {
+    std::fprintf(stderr,
+                 "zuteku: the picture of this run was in memory only and is gone (the screen file %s could not be "
+                 "used); set PC98_SCREEN to a screen file you can write (or move the unusable one away) to keep "
+                 "the next\n",
+                 m.unusable_screen_.c_str());
+  }
 }
 
 void set_end_hook(void (*hook)()) { g_end_hook = hook; }

@@ -105,6 +105,7 @@ class Machine {
   Keyboard keyboard_;
   MouseDriver mouse_;
   StatusLine status_;  // the window's title
+  std::string unusable_screen_;  // the screen file that could not be used ("" none): said at the end
   FontRom font_;
   std::deque<InputEvent> events_;  // filled by the backend, drained by the calls above
   std::deque<std::string> typed_lines_;  // whole lines typed (the script's "type")

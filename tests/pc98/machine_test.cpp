@@ -115,6 +115,36 @@ TEST(Machine, RefusedScreenFileIsNamedAndLeftAlone) {
   EXPECT_EQ(read_file(path), "not a screen file");
 }
 
+// A run whose screen file could not be used draws in memory; its end says,
+// as its last line, that the picture is gone and how to keep the next one.
+// A run that keeps its picture, or asked for a screen in memory, does not.
+TEST(Machine, ARunOnAnUnusableScreenFileEndsSayingItsPictureIsGoneAndHowToKeepTheNext) {
+  TempDir dir;
+  const std::string short_file = dir.file("short.pc98"), folder = dir.file("folder"), pipe = dir.file("pipe");
+  write_file(short_file, "not a screen file");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string screen;  // "" a fresh screen file
+    bool gone;
+  } cases[] = {{short_file, true}, {folder, true}, {pipe, true}, {"", false}, {"-", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.screen);
+    RunOptions o;
+    o.script = "key 3\n";  // the drawing menu, then the end of the script
+    if (!k.screen.empty()) o.env = {"PC98_SCREEN=" + k.screen};
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::string end = "zuteku: the picture of this run was in memory only and is gone (the screen file " +
+                            k.screen + " could not be used); set PC98_SCREEN to a screen file you can write (or " +
+                            "move the unusable one away) to keep the next\n";
+    const bool said_last = r.err.size() >= end.size() && r.err.compare(r.err.size() - end.size(), end.size(), end) == 0;
+    EXPECT_EQ(said_last, k.gone) << r.err;
+    EXPECT_EQ(r.err.find("is gone") != std::string::npos, k.gone) << r.err;
+  }
+  EXPECT_EQ(read_file(short_file), "not a screen file");
+}
+
 TEST(Machine, DefaultScreenFileIsMadeUnderTheStateDirectory) {
   TempDir dir;
   RunOptions o;
