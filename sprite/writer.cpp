@@ -14,9 +14,11 @@
 
 namespace {
 
-// Reads one word from standard input into name (kFileNameChars at most).
+// Reads the first word of a reply line into name (kFileNameChars at most).
 // A longer word is read to its end and refused: false, as for no word at
-// all when the input has ended. What follows the word stays pending.
+// all when the input has ended. The rest of the line goes with the word:
+// what is typed after the name is no later name, and a second word never
+// becomes a file at the next capture unasked.
 bool read_name_word(char (&name)[kFileNameChars + 1], bool* input_ended) {
   *input_ended = false;
   if (std::scanf("%19s", name) != 1) {
@@ -24,14 +26,9 @@ bool read_name_word(char (&name)[kFileNameChars + 1], bool* input_ended) {
     return false;
   }
   int ch = std::getchar();
-  if (ch == EOF || std::isspace(ch)) {
-    if (ch != EOF) std::ungetc(ch, stdin);
-    return true;
-  }
-  // The word goes on past the buffer: swallow the rest of it.
-  while (ch != EOF && !std::isspace(ch)) ch = std::getchar();
-  if (ch != EOF) std::ungetc(ch, stdin);
-  return false;
+  const bool whole_word = ch == EOF || std::isspace(ch);
+  while (ch != EOF && ch != '\n') ch = std::getchar();
+  return whole_word;
 }
 
 }  // namespace

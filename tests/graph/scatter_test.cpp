@@ -118,6 +118,27 @@ TEST_F(ScatterInProcess, NoCoefficientForEqualValues) {
   EXPECT_TRUE(changed(snapshot(), got).empty());
 }
 
+// Two charts in a row, the first name typed with a second word: the first
+// chart reads the first word's file, and the second chart asks for its name
+// and takes the line typed then, not the word left over.
+TEST_F(ScatterInProcess, TheOtherWordsOfAReplyAreNotTheNextChartsName) {
+  write_file(dir_.file("s.txt"), "0 0\n50 100\n");
+  write_file(dir_.file("t.txt"), "10 10\n");
+  write_file(dir_.file("u.txt"), "100 50\n");
+  const std::string chart = select(100, 50, 400, 300) + "key y\ntype 100\ntype 100\nkey n\n";
+  testing_support::boot_in_process("type s.txt t.txt\n" + chart + "type u.txt\n" + chart);
+  capture_console();
+  {
+    InDir in(dir_.path());
+    graph_scatter();
+    graph_scatter();
+  }
+  const std::string& out = console_output();
+  EXPECT_EQ(occurrences(out, "s.txt " + sjis("の横軸データの最大値？==>")), 1);
+  EXPECT_EQ(occurrences(out, "u.txt " + sjis("の横軸データの最大値？==>")), 1);
+  EXPECT_EQ(occurrences(out, "t.txt"), 0) << "the second word reached a prompt";
+}
+
 // The right button before a first corner ends the tool with the picture as
 // it was and the mouse cursor hidden.
 TEST_F(ScatterInProcess, RightButtonBeforeAFirstCorner) {

@@ -225,17 +225,37 @@ TEST(Capture, RefusedNamesAskAgain) {
   EXPECT_EQ(read_file(dir.file("ok.tex")), crlf({"\\sprite{\\OK}(1,1)[1zw,1zh]", ":B|", "\\endsprite"}));
 }
 
-// What is typed after the first word waits for the next name prompt.
-TEST(Capture, WordsAfterTheNameStayPending) {
-  ScreenImage picture;
-  picture.set(5, 5, 15);
-  const std::string script = "key 1\n" + select(5, 5, 5, 5) + "key y\nkey 1\ntype one.tex two.tex\n" +
-                             select(6, 6, 6, 6) + "key y\nkey 1\n" + leave_capture() + kQuit;
-  TempDir dir;
-  RunResult r = run_in(dir, script, picture);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir.file("one.tex")), crlf({"\\sprite{\\ONE}(1,1)[1zw,1zh]", ":B|", "\\endsprite"}));
-  EXPECT_EQ(read_file(dir.file("two.tex")), crlf({"\\sprite{\\TWO}(1,1)[1zw,1zh]", ":.|", "\\endsprite"}));
+// Only the first word of a reply line is the name; the rest of the line is
+// dropped. A second word is not taken for the next capture's name (which
+// would write over a file of that name unasked), and words after a refused
+// name are not taken for a name either: the prompt asks again.
+TEST(Capture, OnlyTheFirstWordOfAReplyIsTheNameTheRestOfTheLineIsDropped) {
+  struct Case {
+    const char* what;
+    std::string replies;  // the typed lines at the first capture's prompt
+  };
+  const std::string too_long = std::string(19, 'a') + "b.tex";
+  const Case cases[] = {
+      {"two words", "type one.tex two.tex\n"},
+      {"three words and blanks", "type   one.tex two.tex  x.tex \n"},
+      {"a refused name, then words", "type a:b two.tex\ntype one.tex\n"},
+      {"a word too long, then words", "type " + too_long + " two.tex\ntype one.tex\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ScreenImage picture;
+    picture.set(5, 5, 15);
+    TempDir dir;
+    write_file(dir.file("two.tex"), "precious\n");
+    const std::string script = "key 1\n" + select(5, 5, 5, 5) + "key y\nkey 1\n" + k.replies + select(6, 6, 6, 6) +
+                               "key y\nkey 1\ntype three.tex\n" + leave_capture() + kQuit;
+    RunResult r = run_in(dir, script, picture);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"one.tex", "three.tex", "two.tex"}));
+    EXPECT_EQ(read_file(dir.file("one.tex")), crlf({"\\sprite{\\ONE}(1,1)[1zw,1zh]", ":B|", "\\endsprite"}));
+    EXPECT_EQ(read_file(dir.file("two.tex")), "precious\n") << "a second word wrote over it";
+    EXPECT_EQ(read_file(dir.file("three.tex")), crlf({"\\sprite{\\THREE}(1,1)[1zw,1zh]", ":.|", "\\endsprite"}));
+  }
 }
 
 // The full screen is written like any region, and a name without an

@@ -166,6 +166,25 @@ TEST(Reader, FirstWordOfALongTypedLine) {
   reads_the_one_dot_file(dir, "s.tex " + std::string(700, 'x'));
 }
 
+// A reply of several words reads the file its first word names; the other
+// words are dropped, not taken for the name at the next read. Here the
+// second word names a file that is there, with another picture in it.
+TEST(Reader, TheOtherWordsOfAReplyAreNotTheNextName) {
+  TempDir dir;
+  write_file(dir.file("one.tex"), ":B|\r\n");
+  write_file(dir.file("two.tex"), ":BB|\r\n:BB|\r\n");
+  write_file(dir.file("three.tex"), ":B|\r\n");
+  const RunResult r = run_in(dir,
+                             read_file_named("one.tex two.tex") + click(7, 9) + "key 1\ntype three.tex\n" +
+                                 click(20, 30) + kBackOut,
+                             ScreenImage());
+  EXPECT_EQ(r.status, 0) << r.text;
+  ScreenImage expected;
+  expected.set(7, 9, 15);
+  expected.set(20, 30, 15);
+  EXPECT_TRUE(r.screen.same_picture(expected));
+}
+
 // Pictures too large for the screen are refused with a message and nothing
 // drawn; an endless file ends in the refusal too.
 TEST(Reader, TooLargePicturesAreRefused) {
