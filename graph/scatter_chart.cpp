@@ -7,6 +7,7 @@
 #include "graph/chart_steps.h"
 #include "graph/graph.h"
 #include "graph/scatter_passes.h"
+#include "pc98/status.h"
 #include "screen/font_text.h"
 #include "screen/console.h"
 #include "texts/texts.h"
@@ -29,6 +30,12 @@ void draw_statistics(const ChartArea& a, const ScatterStatistics& s) {
 }
 
 }  // namespace
+
+std::string scatter_summary(const ScatterStatistics& s) {
+  char r[32] = "---";
+  if (s.has_r) std::snprintf(r, sizeof r, "%.3f", s.r);
+  return "n " + std::to_string(s.n) + " \xc2\xb7 r " + r;  // a middle dot between them
+}
 
 void graph_scatter() {
   tool_entry_steps();
@@ -59,6 +66,10 @@ void graph_scatter() {
     end_graph_tool();
     return;
   }
-  draw_statistics(area, scatter_statistics(name));
+  // Under the frame, where the chart has always written them (off the screen
+  // for a frame near the bottom), and in the title, where they are seen.
+  const ScatterStatistics statistics = scatter_statistics(name);
+  draw_statistics(area, statistics);
+  status_done(scatter_summary(statistics).c_str());
   end_graph_tool();
 }

@@ -2,6 +2,8 @@
 // (x, y) in stream order whatever the number of columns.
 #pragma once
 
+#include <string>
+
 #include "graph/axis.h"
 
 // Pass 1: every pair as a dot in colour 15 where it maps to, inside the
@@ -18,3 +20,8 @@ struct ScatterStatistics {
 // Passes 2 (the means) and 3 (the deviations from them). A file that no
 // longer opens ends the program ("Can't open", status 1).
 ScatterStatistics scatter_statistics(const char* name);
+
+// The two figures for the window's title, where they are seen however far
+// below the frame the chart writes them: "n 120 · r 0.996" (r to three
+// decimals, "r ---" where it is undefined).
+std::string scatter_summary(const ScatterStatistics& s);

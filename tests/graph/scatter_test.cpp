@@ -139,6 +139,30 @@ TEST_F(ScatterInProcess, TheOtherWordsOfAReplyAreNotTheNextChartsName) {
   EXPECT_EQ(occurrences(out, "t.txt"), 0) << "the second word reached a prompt";
 }
 
+// The count and the coefficient in the title as well as under the frame:
+// there they are seen even when the frame lies so low that the texts fall
+// off the screen.
+TEST_F(ScatterInProcess, TheCountAndTheCoefficientAreInTheTitle) {
+  struct Case {
+    const char* data;
+    int top, bottom;  // the frame, from x 100 to 400
+    std::string done;
+  };
+  const Case cases[] = {
+      {"0 0\n50 100\n100 50\n", 50, 300, "n 3 \u00b7 r 0.500"},
+      {"1 2\n2 4\n3 6\n", 300, 395, "n 3 \u00b7 r 1.000"},  // the texts at y 425 and 445
+      {"0 100\n100 0\n50 50\n", 300, 398, "n 3 \u00b7 r -1.000"},
+      {"10 50\n20 50\n30 50\n", 300, 390, "n 3 \u00b7 r ---"},
+      {"5 5\n", 50, 300, "n 1 \u00b7 r ---"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.data);
+    write_file(dir_.file("s.txt"), k.data);
+    run("type s.txt\n" + select(100, k.top, 400, k.bottom) + "key y\ntype 100\ntype 100\nkey n\n");
+    EXPECT_EQ(pc98::Machine::get().status().done, k.done);
+  }
+}
+
 // The right button before a first corner ends the tool with the picture as
 // it was and the mouse cursor hidden.
 TEST_F(ScatterInProcess, RightButtonBeforeAFirstCorner) {
@@ -153,6 +177,7 @@ TEST_F(ScatterInProcess, RightButtonBeforeAFirstCorner) {
   }
   EXPECT_TRUE(snapshot() == before);
   EXPECT_FALSE(pc98::Machine::get().mouse().shown);
+  EXPECT_EQ(pc98::Machine::get().status().done, "") << "no chart, no figures in the title";
 }
 
 // The file goes between the tick question and the first pass: the two
