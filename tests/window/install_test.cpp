@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/harness.h"
+#include "tests/window/xvfb_server.h"
 
 namespace {
 
@@ -37,44 +38,6 @@ void install_into(const std::string& dest) {
   const RunResult r = testing_support::run_program(o);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 }
-
-// An X server of its own on a free display; none when Xvfb does not start.
-class Xvfb {
- public:
-  explicit Xvfb(const std::string& binary) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // Whether the process is still running (not ended, nor a zombie waiting to
 // be reaped).
@@ -140,8 +103,9 @@ TEST_F(Installed, OpensItsWindowWithTheInstalledObject) {
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string xdotool = testing_support::find_program("xdotool");
   ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed";
-  Xvfb server(xvfb);
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  window_test::XvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(xvfb, error)) << error;
 
   std::string window, object;
   RunOptions o;

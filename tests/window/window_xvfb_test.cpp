@@ -25,6 +25,7 @@
 #include "tests/graph/graph_test_util.h"
 #include "tests/support/harness.h"
 #include "tests/window/x11_close.h"
+#include "tests/window/xvfb_server.h"
 
 extern char** environ;
 
@@ -110,57 +111,6 @@ std::string run_tool(const std::vector<std::string>& argv, const std::vector<std
   }
   return read_file(out);
 }
-
-class Xvfb {
- public:
-  // False with the reason when the server does not come up.
-  bool start(const std::string& binary, std::string& error) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      error = "pipe";
-      return false;
-    }
-    // -displayfd: the server picks a free display and writes its number.
-    // No auto-repeat: a key held down gives one press, as the tests expect.
-    pid_ = spawn({binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-                  "-ardelay", "60000"},
-                 child_env(":0", {}), "/dev/null", "/dev/null", "", fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) {
-      error = "Xvfb did not start";
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status;
-      if (!wait_exit(pid_, status, std::chrono::seconds(5))) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-      }
-    }
-  }
-  const std::string& display() const { return display_; }
-  // Ends the server now, as a display server that dies does.
-  void kill_now() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    int status;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 struct Shot {
   int w = 0, h = 0;
@@ -395,7 +345,7 @@ class WindowUnderXvfb : public ::testing::Test {
     app_ = -1;
   }
 
-  Xvfb server_;
+  window_test::XvfbServer server_;
   TempDir dir_;
   std::string xdotool_, import_;
   pid_t app_ = -1;
