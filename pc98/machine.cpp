@@ -390,6 +390,8 @@ struct MachineServicesTable {
     s.band_h = h;
   }
 
+  static void set_done(const char* text) { Machine::get().status_.done = text; }
+
   static void frame(MachineFrame* out) {
     Machine& m = Machine::get();
     out->planes = m.screen_.planes();
@@ -430,6 +432,7 @@ struct MachineServicesTable {
       .drop_input = drop_input,
       .set_activity = set_activity,
       .set_band = set_band,
+      .set_done = set_done,
       .frame = frame,
       .frame_shown = frame_shown,
       .load_font_soon = load_font_soon,

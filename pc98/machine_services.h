@@ -57,9 +57,11 @@ struct MachineServices {
   bool (*key_byte_queued)();
   // Forgets all input not taken yet.
   void (*drop_input)();
-  // The title's activity text and band size.
+  // The title's activity text and band size; the last thing done (the
+  // window's own doings, a screenshot saved, are said there too).
   void (*set_activity)(const char* text);
   void (*set_band)(int w, int h);
+  void (*set_done)(const char* text);
 
   // The display now, and that a frame showing it has been presented (the
   // flip log starts again from there).

@@ -25,6 +25,7 @@
 #include "pc98/status_line.h"
 #include "pc98/window_geometry.h"
 #include "pc98/window_module.h"
+#include "pc98/window/screenshot.h"
 #include "pc98/window/window_x11.h"
 
 namespace pc98 {
@@ -42,6 +43,9 @@ constexpr int kIdleLookMs = 100;
 // typed) is taken by quick polls, while between the moves of a hand (16 ms
 // apart at 60 Hz) a poll waits for the next event or frame.
 constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(3);
+// What a window at the largest scale leaves of the desktop's height for its
+// title bar and frame.
+constexpr int kTitleBarRoom = 40;
 
 KeyCode key_for_scancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<KeyCode>(kKey1 + (s - SDL_SCANCODE_1));
@@ -352,6 +356,8 @@ class WindowBackend : public Backend {
         break;
       }
       case SDL_KEYDOWN: {
+        if (hotkey(e.key)) break;
+        swallow_text_ = false;
         const KeyCode code = key_for_scancode(e.key.keysym.scancode);
         if (!e.key.repeat && code != kKeyNone) io_.add_key(code, true);
         // Holding ESC is one press and a held state: its auto-repeat would
@@ -361,16 +367,122 @@ class WindowBackend : public Backend {
         break;
       }
       case SDL_KEYUP: {
+        if (e.key.keysym.scancode == hotkey_down_) {
+          hotkey_down_ = SDL_SCANCODE_UNKNOWN;
+          swallow_text_ = false;
+          break;
+        }
         const KeyCode code = key_for_scancode(e.key.keysym.scancode);
         if (code != kKeyNone) io_.add_key(code, false);
         break;
       }
       case SDL_TEXTINPUT:
-        // What an input method typed, half-width katakana too.
-        io_.add_text(e.text.text);
+        // What an input method typed, half-width katakana too; not the "="
+        // of a Ctrl+= the window took.
+        if (!swallow_text_) io_.add_text(e.text.text);
         break;
       default:
         break;
+    }
+  }
+
+  // The window's own keys, which the machine never gets: Alt+Enter full
+  // screen and back, F12 a screenshot, Ctrl with plus or minus one scale
+  // step up or down (Ctrl+= too, the plus key without its Shift). The
+  // modifiers held with them have reached the machine as held keys; the key
+  // itself, its release and the text it types do not. True when `k` was one.
+  bool hotkey(const SDL_KeyboardEvent& k) {
+    const SDL_Keycode sym = k.keysym.sym;
+    const bool alt = k.keysym.mod & KMOD_ALT, ctrl = k.keysym.mod & KMOD_CTRL;
+    if (alt && !ctrl && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+      if (!k.repeat) toggle_fullscreen();
+    } else if (k.keysym.scancode == SDL_SCANCODE_F12) {
+      if (!k.repeat) save_screenshot();
+    } else if (ctrl && !alt && (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS)) {
+      step_scale(+1);
+    } else if (ctrl && !alt && (sym == SDLK_MINUS || sym == SDLK_KP_MINUS)) {
+      step_scale(-1);
+    } else {
+      return false;
+    }
+    hotkey_down_ = k.keysym.scancode;
+    swallow_text_ = true;
+    return true;
+  }
+
+  bool fullscreen() const { return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN); }
+
+  // Full screen as the desktop is (SDL_WINDOW_FULLSCREEN_DESKTOP), and back
+  // to the window as it was. Without a window manager to ask, the window
+  // covers its display itself, borderless, and goes back to its place and
+  // size.
+  void toggle_fullscreen() {
+    if (covering_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      covering_ = false;
+    } else if (fullscreen()) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else if (window_manager_present(window_)) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_Rect bounds;
+      const int display = SDL_GetWindowDisplayIndex(window_);
+      if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+      covering_ = true;
+    }
+    dirty_ = true;
+    whole_ = true;
+  }
+
+  // One whole scale up or down, from the scale the picture has now, within
+  // 1..16 and what fits the desktop. Full screen has the screen's size:
+  // nothing to step there.
+  void step_scale(int step) {
+    if (fullscreen()) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const int now = picture_rect(ww, wh, four_by_three_).w / kScreenWidth;
+    int most = 16;
+    SDL_Rect usable;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0)
+      most = std::min(most, fit_scale(usable.w, usable.h - kTitleBarRoom, four_by_three_));
+    const int to = std::clamp(now + step, 1, std::max(1, most));
+    if (to == now && ww == to * kScreenWidth) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    SDL_SetWindowSize(window_, to * kScreenWidth, to * picture_height(four_by_three_));
+    dirty_ = true;
+    whole_ = true;
+  }
+
+  // The screen as the window shows it (the marks, the text screen over the
+  // graphics, the blink's phase), without the mouse cursor: that is the
+  // hand's, not the picture's. Where it went is the title's last thing done.
+  void save_screenshot() {
+    const MachineFrame f = frame();
+    FrameInput in;
+    in.planes = f.planes;
+    in.flip_log = f.flip_log;
+    in.last_planes = have_last_ ? last_planes_.data() : nullptr;
+    in.registers = f.registers;
+    in.text = f.text;
+    in.font = f.font;
+    in.blink_on = have_last_ ? last_blink_ : true;
+    std::vector<Pixel> shot(kFramePixels);
+    compose_frame(in, shot.data());
+    std::string name, error;
+    if (write_screenshot(shot.data(), name, error)) {
+      io_.set_done(("saved " + name).c_str());
+    } else {
+      std::fprintf(stderr, "pc98: no screenshot: %s\n", error.c_str());
+      io_.set_done(("no screenshot: " + error).c_str());
     }
   }
 
@@ -698,6 +810,10 @@ class WindowBackend : public Backend {
   Clock::duration interval_{};
   Clock::time_point last_present_{}, last_check_{};
   WindowFrameInfo info_;
+  bool covering_ = false;  // full screen of its own, without a window manager
+  SDL_Rect windowed_{};    // the window's place and size before that
+  SDL_Scancode hotkey_down_ = SDL_SCANCODE_UNKNOWN;  // its release is the window's too
+  bool swallow_text_ = false;  // the text of the hotkey just pressed is the window's
   bool holding_ = false;  // the final screen is held (the run is ending)
   bool closed_ = false;   // closed while it was held
 };
@@ -733,8 +849,7 @@ Backend* open_window(const MachineServices& io, std::string& error) {
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    // Leave room for the window's title bar and frame.
-    scale = fit_scale(usable.w, usable.h - 40, four_by_three);
+    scale = fit_scale(usable.w, usable.h - kTitleBarRoom, four_by_three);
   }
   scale = env_int("PC98_SCALE", scale);
   const int w = 640 * scale, h = picture_height(four_by_three) * scale;

@@ -7,6 +7,10 @@
 // PC98_ASPECT=4:3 shows the picture in the shape of a 4:3 monitor (default:
 // square dots); PC98_FULLSCREEN=1 fills the screen. The picture always takes
 // the largest whole scale that fits the window, centred on black.
+//
+// The window's own keys, never the machine's: Alt+Enter full screen and
+// back, Ctrl+plus and Ctrl+minus one scale step, F12 a screenshot
+// (pc98/window/screenshot.h).
 #pragma once
 
 #include <memory>

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -111,6 +114,46 @@ void destroy_window_quietly(SDL_Window* window) {
   if (lib) dlclose(lib);
 #else
   SDL_DestroyWindow(window);
+#endif
+}
+
+bool window_manager_present(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return true;
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using RootWindowOf = Window (*)(Display*);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto intern = reinterpret_cast<InternAtom>(dlsym(lib, "XInternAtom"));
+  auto root_of = reinterpret_cast<RootWindowOf>(dlsym(lib, "XDefaultRootWindow"));
+  auto get_property = reinterpret_cast<GetProperty>(dlsym(lib, "XGetWindowProperty"));
+  auto x_free = reinterpret_cast<Free>(dlsym(lib, "XFree"));
+  bool present = true;
+  if (intern && root_of && get_property && x_free) {
+    Display* d = wm.info.x11.display;
+    const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
+    present = false;
+    if (check != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (get_property(d, root_of(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+          type == XA_WINDOW && n == 1)
+        present = true;
+      if (data) x_free(data);
+    }
+  }
+  dlclose(lib);
+  return present;
+#else
+  (void)window;
+  return true;
 #endif
 }
 

@@ -26,6 +26,12 @@ void watch_display(SDL_Window* window);
 // process's end to close, so nothing is asked of the server afterwards.
 void destroy_window_quietly(SDL_Window* window);
 
+// Whether a window manager runs on the window's display (one that says so
+// on the root window, as the EWMH ask): without one nobody acts on a request
+// for full screen, and the window has to cover the screen itself. True on
+// other video drivers.
+bool window_manager_present(SDL_Window* window);
+
 // Whether the display was lost, and how (one phrase, for the message).
 bool display_lost();
 const char* display_lost_reason();

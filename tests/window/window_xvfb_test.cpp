@@ -206,8 +206,11 @@ class WindowUnderXvfb : public ::testing::Test {
     ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
     ASSERT_FALSE(import_.empty()) << "ImageMagick's import is not installed";
     std::string error;
-    ASSERT_TRUE(server_.start(xvfb, error)) << error;
+    ASSERT_TRUE(server_.start(xvfb, error, screen_size())) << error;
   }
+
+  // The X server's screen: room for one window at scale 1.
+  virtual std::string screen_size() const { return "1024x768x24"; }
 
   void TearDown() override {
     if (app_ > 0) {
@@ -907,6 +910,136 @@ TEST(WindowWithoutDisplay, TheProgramSaysThereIsNoMouseDriverAndEnds) {
   testing_support::RunResult r = testing_support::run_program(o);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("マウスドライバがありません。"), std::string::npos) << r.out << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own keys, on a screen with room for scale 2 (1280x800 and its
+// title bar) but not for scale 3.
+class WindowHotkeysUnderXvfb : public WindowUnderXvfb {
+ protected:
+  std::string screen_size() const override { return "1600x1000x24"; }
+
+  // The window's size as X has it, "640x400".
+  std::string size_of(const std::string& window) {
+    const std::string out = xdotool({"getwindowgeometry", window});
+    const size_t at = out.find("Geometry: ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + 10;
+    return out.substr(from, out.find('\n', from) - from);
+  }
+
+  // Whether the window comes to have the size `want` within 20 s.
+  bool size_becomes(const std::string& window, const std::string& want) {
+    std::string seen;
+    const bool ok = testing_support::wait_until([&] { return (seen = size_of(window)) == want; },
+                                                std::chrono::seconds(20), kPoll);
+    if (!ok) ADD_FAILURE() << "the window is " << seen << ", not " << want;
+    return ok;
+  }
+
+  bool title_becomes(const std::string& window, const std::string& want) {
+    std::string seen;
+    const bool ok = testing_support::wait_until(
+        [&] { return (seen = xdotool({"getwindowname", window})) == want + "\n"; }, std::chrono::seconds(20), kPoll);
+    if (!ok) ADD_FAILURE() << "the title is " << seen << ", not " << want;
+    return ok;
+  }
+
+  // A PNG as ImageMagick reads it back, or an empty Shot.
+  Shot read_png(const std::string& path) {
+    const std::string convert = testing_support::find_program("convert");
+    if (convert.empty()) {
+      ADD_FAILURE() << "ImageMagick's convert is not installed";
+      return Shot{};
+    }
+    const std::string ppm = dir_.file("back.ppm");
+    int status = 0;
+    run_tool({convert, path, "-depth", "8", "ppm:" + ppm}, child_env(server_.display(), {}), status);
+    Shot s;
+    if (!parse_ppm(read_file(ppm), s)) s = Shot{};
+    return s;
+  }
+};
+
+TEST_F(WindowHotkeysUnderXvfb, F12SavesTheScreenAsShownToTheNextFreeNumberAndTheProgramNeverSeesIt) {
+  testing_support::ScreenImage picture;
+  for (int y = 100; y < 300; ++y)
+    for (int x = 50; x < 400; ++x) picture.set(x, y, (x / 40 + y / 30) % 16);
+  picture.save(dir_.file("screen.pc98"));
+  // A shot there already is kept as it is.
+  testing_support::write_file(dir_.file("zuteku-shot-0001.png"), "earlier");
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(title_becomes(window, "ZUTEKU \u00b7 main menu"));
+  const Shot before = shot(window);
+  ASSERT_EQ(before.w, 640);
+  ASSERT_EQ(before.h, 400);
+
+  xdotool({"key", "--window", window, "F12"});
+  ASSERT_TRUE(title_becomes(window, "ZUTEKU \u00b7 main menu \u00b7 saved zuteku-shot-0002.png"));
+  EXPECT_EQ(read_file(dir_.file("zuteku-shot-0001.png")), "earlier");
+  const Shot saved = read_png(dir_.file("zuteku-shot-0002.png"));
+  ASSERT_EQ(saved.w, 640);
+  ASSERT_EQ(saved.h, 400);
+  // At scale 1 the window's pixels are the screen's dots: the picture, its
+  // palette and the menu's text over it.
+  EXPECT_TRUE(saved.rgb == before.rgb) << "the PNG is not the screen the window shows";
+  // The menu saw no key: the screen is as it was.
+  EXPECT_TRUE(shot(window).rgb == before.rgb) << "the screen changed after F12";
+
+  xdotool({"key", "--window", window, "F12"});
+  ASSERT_TRUE(title_becomes(window, "ZUTEKU \u00b7 main menu \u00b7 saved zuteku-shot-0003.png"));
+  EXPECT_TRUE(read_png(dir_.file("zuteku-shot-0003.png")).rgb == before.rgb);
+
+  // The keys after it still reach the menu, first of all.
+  xdotool({"key", "--window", window, "3"});
+  EXPECT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
+}
+
+TEST_F(WindowHotkeysUnderXvfb, CtrlPlusAndMinusStepTheScaleWithinWhatFitsTheDesktop) {
+  testing_support::ScreenImage().save(dir_.file("screen.pc98"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(size_becomes(window, "640x400"));
+  struct Step {
+    const char* key;
+    const char* size;  // the window's after it
+  };
+  // Scale 3 (1920x1200) does not fit 1600x1000; there is no scale 0.
+  const Step steps[] = {{"ctrl+plus", "1280x800"}, {"ctrl+plus", "1280x800"}, {"ctrl+minus", "640x400"},
+                        {"ctrl+minus", "640x400"}, {"ctrl+equal", "1280x800"}, {"ctrl+KP_Subtract", "640x400"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    xdotool({"key", "--window", window, s.key});
+    ASSERT_TRUE(size_becomes(window, s.size));
+  }
+  // The menu took none of them: it is still the main menu, and a key for
+  // it still works.
+  EXPECT_TRUE(title_becomes(window, "ZUTEKU \u00b7 main menu"));
+  xdotool({"key", "--window", window, "3"});
+  EXPECT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
+}
+
+TEST_F(WindowHotkeysUnderXvfb, AltEnterFillsTheScreenAndAgainRestoresTheWindow) {
+  testing_support::ScreenImage().save(dir_.file("screen.pc98"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(size_becomes(window, "640x400"));
+  xdotool({"key", "--window", window, "alt+Return"});
+  ASSERT_TRUE(size_becomes(window, "1600x1000"));
+  // The picture keeps a whole scale, centred: at scale 2, 1280x800 from
+  // (160,100); black around it.
+  ASSERT_TRUE(wait_for(window, [](const Shot& s) {
+    return s.w == 1600 && s.h == 1000 && s.at(10, 10) == 0 && s.at(1590, 990) == 0 &&
+           s.at(160 + 2 * 24, 100 + 2 * 16 + 4) != 0;  // the menu's first item on its green
+  }));
+  xdotool({"key", "--window", window, "alt+Return"});
+  ASSERT_TRUE(size_becomes(window, "640x400"));
+  EXPECT_TRUE(title_becomes(window, "ZUTEKU \u00b7 main menu"));
+  EXPECT_TRUE(menu_shows(window, "1  ...", 0x00FF00)) << "the menu did not stay";
 }
 
 }  // namespace

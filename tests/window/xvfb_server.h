@@ -21,8 +21,9 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer() { stop(); }
 
-  // False with the reason when the server does not come up.
-  bool start(const std::string& binary, std::string& error) {
+  // False with the reason when the server does not come up. `screen` is
+  // its one screen's size and depth.
+  bool start(const std::string& binary, std::string& error, const std::string& screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) {
       error = "pipe";
@@ -36,7 +37,7 @@ class XvfbServer {
       dup2(null, 2);
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+      execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
             "tcp", "-noreset", "-ardelay", "60000", static_cast<char*>(nullptr));
       _exit(127);
     }
