@@ -12,6 +12,7 @@
 #include "screen/keep_picture.h"
 
 void clear_all_figures() {
+  status_activity("clear all?");
   discard_type_ahead();
   clear_text();
   attr_blink_red();

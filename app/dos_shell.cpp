@@ -5,10 +5,12 @@
 
 #include "app/menus.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 #include "ui/menu.h"
 
 void dos_shell() {
+  status_activity("MS-DOS shell");
   clear_text();
   text_cursor_on();
   std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include "texts/texts.h"
 #include "ui/menu_loop.h"
 #include "imageproc/outline.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 #include "screen/keep_picture.h"
 
@@ -23,10 +24,12 @@ void imageproc_menu() {
       case 1:
         keep_picture_before("outline horizontal");
         outline_horizontal();
+        status_done("outline horizontal");
         break;
       case 2:
         keep_picture_before("outline vertical");
         outline_vertical();
+        status_done("outline vertical");
         break;
       default: break;
     }

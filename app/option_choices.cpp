@@ -11,6 +11,7 @@
 #include "app/setting_choices.h"
 #include "ui/settings.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 
 namespace {
@@ -18,7 +19,9 @@ namespace {
 constexpr int16_t kOptionStyle = 2;
 
 // The entry number (1..9) of the key pressed in a choice's menu, 0 for none.
-int choice_entry(const char* title, const char* const* items) {
+// `what` names the choice in the window's title.
+int choice_entry(const char* what, const char* title, const char* const* items) {
+  status_activity(what);
   clear_text();
   menu_box(settings.menu_col, settings.menu_row, title, items, kOptionStyle);
   std::fflush(stdout);
@@ -67,19 +70,19 @@ const char* const kPositionItems[] = {
 }  // namespace
 
 void choose_cursor_shape() {
-  const int entry = choice_entry(texts::kShapeTitle, kShapeItems);
+  const int entry = choice_entry("cursor shape", texts::kShapeTitle, kShapeItems);
   if (entry >= 1 && entry <= 9) set_cursor_shape(static_cast<int16_t>(entry - 1));
 }
 
 void choose_cursor_colour() {
-  const int entry = choice_entry(texts::kColourTitle, kColourItems);
+  const int entry = choice_entry("cursor colour", texts::kColourTitle, kColourItems);
   if (entry >= 1 && entry <= 3) set_cursor_colour(static_cast<int16_t>(entry - 1));
 }
 
 void choose_grid_spacing() {
-  set_grid_choice(choice_entry(texts::kGridTitle, kGridItems));
+  set_grid_choice(choice_entry("grid spacing", texts::kGridTitle, kGridItems));
 }
 
 void choose_menu_position() {
-  set_menu_position(choice_entry(texts::kPositionTitle, kPositionItems));
+  set_menu_position(choice_entry("menu position", texts::kPositionTitle, kPositionItems));
 }

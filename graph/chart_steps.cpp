@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "marks/handle.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "ui/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/console.h"
@@ -43,6 +45,7 @@ bool ask_data_file(char (&name)[kReplyNameChars + 1]) {
   attr_normal();
   ask_file_name(texts::kAskDataFileName, name);
   if (file_exists(name)) return true;
+  status_done((std::string("no file ") + name).c_str());
   text_cursor_off();
   report_missing_file();
   return false;

@@ -7,6 +7,7 @@
 #include "graph/data_file.h"
 #include "graph/graph.h"
 #include "graph/line_series.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
 #include "texts/texts.h"
@@ -15,6 +16,7 @@
 
 void graph_line() {
   char name[kReplyNameChars + 1];
+  status_activity("line graph: data file");
   if (!ask_data_file(name)) {
     end_graph_tool();
     return;
@@ -35,6 +37,7 @@ void graph_line() {
   mouse_show(true);
   ChartArea area;
   MarkHandle frame;
+  status_activity("line graph: rectangle");
   if (!choose_chart_area(texts::kLineGraphInstruction, texts::kLineGraphQuestion, &area, frame)) {
     end_graph_tool();
     return;
@@ -42,10 +45,12 @@ void graph_line() {
   clear_text();
   text_cursor_on();
   attr_normal();
+  status_activity("line graph: maxima");
   if (!ask_maxima(name, &area, frame)) {
     end_graph_tool();
     return;
   }
+  status_activity("line graph: ticks?");
   if (ask_for_ticks()) draw_line_scales(area, x_step);
 
   plot_series(columns, name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max);

@@ -41,6 +41,7 @@ void graph_scatter() {
   tool_entry_steps();
   clear_text();
   char name[kReplyNameChars + 1];
+  status_activity("scatter chart: data file");
   if (!ask_data_file(name)) {
     end_graph_tool();
     return;
@@ -49,16 +50,19 @@ void graph_scatter() {
 
   ChartArea area;
   MarkHandle frame;
+  status_activity("scatter chart: rectangle");
   if (!choose_chart_area(texts::kScatterInstruction, texts::kScatterQuestion, &area, frame)) {
     end_graph_tool();
     return;
   }
   clear_text();
   attr_normal();
+  status_activity("scatter chart: maxima");
   if (!ask_maxima(name, &area, frame)) {
     end_graph_tool();
     return;
   }
+  status_activity("scatter chart: ticks?");
   if (ask_for_ticks()) draw_scatter_scales(area);
 
   if (!scatter_dots(name, area)) {

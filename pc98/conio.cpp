@@ -110,13 +110,20 @@ int getch() {
   return pc98::Machine::get().read_key();
 }
 
-void status_activity(const char* text) { pc98::Machine::get().status().activity = text; }
+void status_activity(const char* text) {
+  pc98::StatusLine& s = pc98::Machine::get().status();
+  s.activity = text;
+  s.done.clear();
+}
+void status_back(const char* text) { pc98::Machine::get().status().activity = text; }
 void status_done(const char* text) { pc98::Machine::get().status().done = text; }
 void status_band(int w, int h) {
   pc98::StatusLine& s = pc98::Machine::get().status();
   s.band_w = w;
   s.band_h = h;
+  if (w == 0 && h == 0) s.radius = 0;
 }
+void status_radius(int r) { pc98::Machine::get().status().radius = r; }
 
 int kbhit() { return pc98::Machine::get().key_waiting() ? 1 : 0; }
 

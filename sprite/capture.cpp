@@ -25,6 +25,7 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // writer reads stays as it is.
   MarkHandle frame = mark_on(rect_mark(x1, y1, x2, y2, 6));
 
+  status_activity("figure to data: this region?");
   clear_text();
   attr_magenta();
   std::fflush(stdout);
@@ -42,6 +43,7 @@ void capture_step(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     clear_text();
   }
   std::fflush(stdout);
+  status_back("figure to data");  // the next region; what was written stays said
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void data_to_figure() {
     return;
   }
 
+  status_activity(("data to figure: place " + std::string(name)).c_str());
   mouse_set_colour(settings.cursor_colour);
   mouse_set_shape(settings.cursor_shape);
   mouse_show(true);

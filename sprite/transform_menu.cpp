@@ -6,6 +6,7 @@
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "screen/console.h"
 #include "sprite/capture.h"
 #include "sprite/writer.h"
@@ -28,6 +29,7 @@ const char* const kItems[] = {
 }  // namespace
 
 void transform_menu(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  status_activity("transform menu");
   menu_box(settings.menu_col, settings.menu_row, texts::kTransformTitle, kItems, 1);
   std::fflush(stdout);
   const int key = getch();

@@ -35,6 +35,8 @@ bool read_name_word(char (&name)[kFileNameChars + 1], bool* input_ended) {
 
 void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransform transform) {
   char name[kFileNameChars + 1] = {};
+  // Once, before the questions: a refused name stays said while the next is asked.
+  status_activity("figure to data: file name");
   for (;;) {
     clear_text();
     std::printf("%s", texts::kAskSpriteFileName);
@@ -61,7 +63,10 @@ void write_sprite(int16_t x1, int16_t y1, int16_t x2, int16_t y2, SpriteTransfor
     std::fflush(stdout);
     std::exit(1);
   }
-  status_done(("wrote " + std::string(name) + " " + std::to_string(x2 - x1 + 1) + texts::kStatusBy +
-               std::to_string(y2 - y1 + 1)).c_str());
+  // The size written: a turned region has its width and height swapped.
+  const bool turned = transform == SpriteTransform::rotated_cw || transform == SpriteTransform::rotated_ccw;
+  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  status_done(("wrote " + std::string(name) + " " + std::to_string(turned ? h : w) + texts::kStatusBy +
+               std::to_string(turned ? w : h)).c_str());
   clear_text();
 }

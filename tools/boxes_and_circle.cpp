@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "pc98/conio.h"
+#include "pc98/status.h"
 #include "ui/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/grid.h"
@@ -63,6 +64,7 @@ void tool_circle() {
         r = radius(x1, y1, x2, y2);
         gotoxy(66, 2);
         cprintf("Radius = %3ld\n", static_cast<long>(r));
+        status_radius(static_cast<int>(r));
         return circle_mark(x1, y1, static_cast<int16_t>(r), kBandColour);
       },
       [&r](int16_t x1, int16_t y1, int16_t, int16_t) { circle_set(x1, y1, static_cast<int16_t>(r), kInkColour); });

@@ -21,7 +21,7 @@ bool menu_leaves(int key, bool esc_was_held) { return esc_was_held || key == 'Q'
 void run_menu(const MenuText& menu, bool clear_each_pass, const std::function<void(int)>& entry) {
   for (;;) {
     if (clear_each_pass) clear_text();
-    status_activity(menu.name);
+    status_back(menu.name);
     bool esc = false;
     const int key = menu_read_key(menu.title, menu.items, menu.style, &esc);
     entry(menu_entry_number(key));

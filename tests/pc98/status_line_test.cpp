@@ -28,6 +28,18 @@ TEST(StatusLine, PartsInOrderWithoutTheEmptyOnes) {
   EXPECT_EQ(pc98::status_title(s, true, 639, 0), "ZUTEKU \u00b7 figure to data \u00b7 (639,0) \u00b7 wrote CAT.TEX 91\u00d7166");
 }
 
+// A circle's band says its radius, not the box of its two points.
+TEST(StatusLine, ARadiusStandsInPlaceOfTheBandsSize) {
+  pc98::StatusLine s;
+  s.activity = "circle";
+  s.band_w = 31;
+  s.band_h = 41;
+  s.radius = 50;
+  EXPECT_EQ(pc98::status_title(s, true, 130, 140), "ZUTEKU \u00b7 circle \u00b7 (130,140) \u00b7 radius 50");
+  s.radius = 0;
+  EXPECT_EQ(pc98::status_title(s, false, 0, 0), "ZUTEKU \u00b7 circle \u00b7 31\u00d741");
+}
+
 constexpr char kNotKept[] = "picture in memory only \u2014 not kept";
 
 TEST(StatusLine, APictureInMemoryOnlyIsSaidFirstBesideEveryOtherPart) {
