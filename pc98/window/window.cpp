@@ -466,14 +466,7 @@ class WindowBackend : public Backend {
   // graphics, the blink's phase), without the mouse cursor: that is the
   // hand's, not the picture's. Where it went is the title's last thing done.
   void save_screenshot() {
-    const MachineFrame f = frame();
-    FrameInput in;
-    in.planes = f.planes;
-    in.flip_log = f.flip_log;
-    in.last_planes = have_last_ ? last_planes_.data() : nullptr;
-    in.registers = f.registers;
-    in.text = f.text;
-    in.font = f.font;
+    FrameInput in = frame_input(frame());
     in.blink_on = have_last_ ? last_blink_ : true;
     std::vector<Pixel> shot(kFramePixels);
     compose_frame(in, shot.data());
@@ -658,8 +651,10 @@ class WindowBackend : public Backend {
     }
   }
 
-  void present(const MachineFrame& f, Clock::time_point now, Bands bands) {
-    const CursorSnapshot cursor = cursor_now(f);
+  // What the frame is composed from, the cursor and the blink left for the
+  // caller: the planes, their flips and the last frame's, the registers, the
+  // text screen and its font.
+  FrameInput frame_input(const MachineFrame& f) const {
     FrameInput in;
     in.planes = f.planes;
     in.flip_log = f.flip_log;
@@ -667,6 +662,12 @@ class WindowBackend : public Backend {
     in.registers = f.registers;
     in.text = f.text;
     in.font = f.font;
+    return in;
+  }
+
+  void present(const MachineFrame& f, Clock::time_point now, Bands bands) {
+    const CursorSnapshot cursor = cursor_now(f);
+    FrameInput in = frame_input(f);
     in.cursor = {cursor.shown, f.mouse->pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
     in.blink_on = blink_phase(now);
     // The other bands show what the last frame showed: frame_ holds it there.
