@@ -94,7 +94,7 @@ void Machine::boot(const BootOptions& options) {
   m->lines_typed_ = 0;
   m->flip_log_.fill(0);
   m->throw_when_used_up_ = options.throw_when_used_up;
-  m->when_used_up_ = options.when_used_up;
+  m->when_used_up_ = nullptr;
 
   std::string path = options.screen_path;
   if (path.empty()) path = default_screen_path();

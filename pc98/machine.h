@@ -39,9 +39,6 @@ struct BootOptions {
   bool use_script_text = false;
   std::string script_text;
   bool throw_when_used_up = false;  // for in-process tests
-  // Called when the script is used up, before the throw or the exit: an
-  // in-process test sees the screen as the run's end finds it.
-  std::function<void()> when_used_up;
   bool hook_stdio = true;           // hand stdout/stdin to the console
   bool catch_signals = true;        // SIGTERM, SIGHUP, SIGINT end the run at an input boundary
 };
@@ -77,8 +74,8 @@ class Machine {
   [[noreturn]] void input_used_up();
   bool throws_when_used_up() const { return throw_when_used_up_; }
   void set_throw_when_used_up(bool on) { throw_when_used_up_ = on; }
-  // Called once when the script is used up, before the throw or the exit
-  // (see BootOptions::when_used_up).
+  // Called once when the script is used up, before the throw or the exit:
+  // an in-process test sees the screen as the run's end finds it.
   void set_when_used_up(std::function<void()> look) { when_used_up_ = std::move(look); }
 
   // The parts, for the machine's own code (the BIOS, the console, the
