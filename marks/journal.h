@@ -32,13 +32,14 @@ void mark_flash(const Mark& m);
 // freshly mapped screen. Returns the number of marks taken off.
 int recover_marks();
 
-// The drawing target is a copy of a screen file, taken while the runs whose
-// marks it shows go on, and side_journal the side journal's bytes copied at
-// the same moment (null: none): the marks the journals name (of any run,
-// live or not) come off the copy alone, so that the copy holds the picture
-// without them. Side files are read, never changed. Returns the number
-// taken off.
-int take_marks_off_copy(uint8_t* side_journal);
+// For reading the picture while the runs that show marks on it go on:
+// copies the screen file's bytes at `file` (kScreenFileBytes, a mapping other
+// processes write) into `copy` at a moment when no flip is being made, makes
+// the copy the drawing target (its flips into `flips`), and takes off the
+// copy alone the marks its journals name (of any run, live or not; the side
+// journal of the screen file marks_attach named is copied with it). Side
+// files are read, never changed. Returns the number of marks taken off.
+int copy_without_marks(const uint8_t* file, uint8_t* copy, uint8_t* flips);
 
 // Takes off every mark of this run that the journal holds, at any instant:
 // the last step of a run's end. Also what the mark operations do when they

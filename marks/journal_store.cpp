@@ -17,12 +17,10 @@ namespace marks_store {
 
 namespace {
 
-constexpr int kJournalAt = 64;  // within the register block
 constexpr uint8_t kTag[4] = {'M', 'R', 'K', '1'};
 static_assert(kJournalAt + sizeof(Journal) <= pc98::kRegistersBytes);
 static_assert(sizeof(pc98::VideoRegisters) <= kJournalAt);
 
-bool tagged(const Journal* j) { return std::memcmp(j->tag, kTag, sizeof kTag) == 0; }
 
 // A journal that no run of this program wrote (bytes left by another
 // writer of screen files) names nothing: it is cleared, never replayed.
@@ -132,6 +130,8 @@ Mark g_loose[kLooseMarks];
 int g_loose_count = 0;
 
 }  // namespace
+
+bool tagged(const Journal* j) { return std::memcmp(j->tag, kTag, sizeof kTag) == 0; }
 
 void in_order() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
@@ -250,16 +250,13 @@ Journal* own_journal(int* slot) {
   // The screen file's own first; the side journal, made when it is not there
   // yet, only when another live run has that one.
   for (int s = 0; s < kJournals; ++s) {
-    Journal* j = s == 0 ? journal_to_write(0) : journal_to_write(1);
-    if (j == nullptr) continue;
+    Journal* j = journal_to_write(s);
     pid_t holder = 0;
-    if (!take_journal(j, 500, &holder)) continue;
-    Journal* mine = j;
-    if (free_entry(mine) != nullptr) {
+    if (j == nullptr || !take_journal(j, 500, &holder)) continue;
+    if (free_entry(j) != nullptr) {  // a full one is ours already, by its entries
       *slot = s;
-      return mine;
+      return j;
     }
-    release_if_empty(mine);
   }
   return nullptr;
 }

@@ -35,6 +35,11 @@ struct Journal {
 };
 static_assert(sizeof(Journal) == 64);
 
+inline constexpr int kJournalAt = 64;  // within the register block
+
+// Whether a run of this program wrote the journal (its tag is there).
+bool tagged(const Journal* j);
+
 // The stores to the journal and to the planes stay in program order: a
 // process that is killed has made every store before the instruction it was
 // stopped at and none after.

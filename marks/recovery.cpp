@@ -3,12 +3,15 @@
 // whole picture.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "marks/journal.h"
 #include "marks/journal_store.h"
 #include "marks/owner.h"
+#include "marks/side_journal.h"
 #include "marks/square_file.h"
+#include "pc98/screen_file/vram.h"
 
 using namespace marks_store;
 
@@ -79,15 +82,47 @@ int recover_marks() {
   return taken;
 }
 
-int take_marks_off_copy(uint8_t* side_journal) {
+namespace {
+
+// The marks the journals of a copy name (the screen file's, and the side
+// journal's bytes copied with it: null for none), of any run, taken off the
+// copy alone; side files are read, never changed.
+int take_marks_off_copy(Journal* side) {
   int taken = 0;
   for (int slot = 0; slot < kJournals; ++slot) {
-    if (slot == 1 && side_journal == nullptr) continue;
-    Journal* j = slot == 0 ? written_journal(0) : reinterpret_cast<Journal*>(side_journal);
-    if (j == nullptr || std::memcmp(j->tag, "MRK1", 4) != 0 || load_word(j->owner) == 0) continue;
+    Journal* j = slot == 0 ? written_journal(0) : side;
+    if (j == nullptr || !tagged(j) || load_word(j->owner) == 0) continue;
     taken += take_off_entries(j, slot, load_word(j->owner), true);
   }
   return taken;
+}
+
+}  // namespace
+
+int copy_without_marks(const uint8_t* file, uint8_t* copy, uint8_t* flips) {
+  // A copy between two looks at the journals that find them the same: no
+  // flip was begun while the planes were copied (each flip writes its
+  // journal first), and the one in progress, if any, is named there. A band
+  // is over within a poll; after two seconds of bands the last copy is taken.
+  constexpr size_t kAt = pc98::kPlanesBytes + kJournalAt;
+  const uint8_t* side = side_journal(false);
+  static Journal side_copy;
+  uint8_t before[sizeof(Journal)];
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    std::memcpy(before, file + kAt, sizeof before);
+    if (side != nullptr) std::memcpy(&side_copy, side, sizeof side_copy);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(copy, file, pc98::kScreenFileBytes);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (std::memcmp(before, file + kAt, sizeof before) == 0 &&
+        (side == nullptr || std::memcmp(&side_copy, side, sizeof side_copy) == 0)) {
+      std::memcpy(copy + kAt, before, sizeof before);
+      break;
+    }
+    usleep(200);
+  }
+  pc98::set_draw_target(copy, flips);
+  return take_marks_off_copy(side != nullptr ? &side_copy : nullptr);
 }
 
 int take_own_marks_off() {

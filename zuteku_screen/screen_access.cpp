@@ -4,16 +4,13 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "files/picture_history.h"
 #include "marks/journal.h"
-#include "marks/side_journal.h"
 #include "marks/square_file.h"
 #include "pc98/screen_file/planes.h"
 #include "pc98/screen_file/vram.h"
@@ -29,9 +26,6 @@ uint8_t g_flips[pc98::kPlanesBytes];
 // the mapping itself is worked on.
 std::vector<uint8_t> g_copy;
 
-constexpr size_t kJournalAt = pc98::kPlanesBytes + 64;
-constexpr size_t kJournalBytes = 64;
-uint8_t g_side_copy[kJournalBytes];  // the side journal as it was when the copy was taken
 
 }  // namespace
 
@@ -63,31 +57,9 @@ void open_screen_to_read() {
     std::string error;
     if (!g_screen.open_to_read(path, error)) refuse("%s", error.c_str());
   }
-  // A copy between two looks at the journals that find them the same: no
-  // flip was begun while the planes were copied (each flip writes its
-  // journal first), and the one in progress, if any, is named there. A band
-  // is over within a poll; after two seconds of bands the last copy is taken.
   marks_attach(path);
-  const uint8_t* file = g_screen.planes();
-  const uint8_t* side = side_journal(false);
   g_copy.assign(pc98::kScreenFileBytes, 0);
-  uint8_t before[kJournalBytes], side_before[kJournalBytes] = {};
-  for (int attempt = 0; attempt < 10000; ++attempt) {
-    std::memcpy(before, file + kJournalAt, kJournalBytes);
-    if (side != nullptr) std::memcpy(side_before, side, kJournalBytes);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    std::memcpy(g_copy.data(), file, g_copy.size());
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (std::memcmp(before, file + kJournalAt, kJournalBytes) == 0 &&
-        (side == nullptr || std::memcmp(side_before, side, kJournalBytes) == 0)) {
-      std::memcpy(g_copy.data() + kJournalAt, before, kJournalBytes);
-      break;
-    }
-    usleep(200);
-  }
-  std::memcpy(g_side_copy, side_before, kJournalBytes);
-  pc98::set_draw_target(g_copy.data(), g_flips);
-  take_marks_off_copy(side != nullptr ? g_side_copy : nullptr);
+  copy_without_marks(g_screen.planes(), g_copy.data(), g_flips);
 }
 
 namespace {
