@@ -61,7 +61,37 @@ bool read_whole(int fd, std::string& bytes) {
   return read_all(fd, bytes.data(), bytes.size());
 }
 
-bool copy_into_place(const std::string& target, const struct stat& old, const std::string& bytes);
+// Writes bytes over the regular file at target (the inode of `old`) in
+// place, so that every hard link keeps it. The blocks the longer contents
+// need are reserved first, so that a full disk fails before anything is
+// overwritten.
+bool copy_into_place(const std::string& target, const struct stat& old, const std::string& bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat now;
+  bool ok = ::fstat(fd, &now) == 0;
+  if (ok && (!S_ISREG(now.st_mode) || now.st_ino != old.st_ino || now.st_dev != old.st_dev)) {
+    errno = EAGAIN;  // replaced under us: try again
+    ok = false;
+  }
+  const off_t size = static_cast<off_t>(bytes.size());
+  if (ok && size > now.st_size) {
+    const int err = ::posix_fallocate(fd, 0, size);
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+      if (::ftruncate(fd, now.st_size) != 0) {
+        // The size was not changed by the failed reservation, or cannot be
+        // put back; either way the contents are the old ones.
+      }
+      errno = err;
+      ok = false;
+    }
+  }
+  ok = ok && write_all(fd, bytes.data(), bytes.size()) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  if (::close(fd) != 0 && ok) return false;
+  errno = err;
+  return ok;
+}
 
 // The copies of base in dir that no writer is working on. A writer holds a
 // lock on its copy until the copy is in place, so a copy that can be locked
@@ -107,38 +137,6 @@ void split_path(const std::string& target, std::string& dir, std::string& base) 
   const size_t slash = target.rfind('/');
   dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   base = slash == std::string::npos ? target : target.substr(slash + 1);
-}
-
-// Writes bytes over the regular file at target (the inode of `old`) in
-// place, so that every hard link keeps it. The blocks the longer contents
-// need are reserved first, so that a full disk fails before anything is
-// overwritten.
-bool copy_into_place(const std::string& target, const struct stat& old, const std::string& bytes) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat now;
-  bool ok = ::fstat(fd, &now) == 0;
-  if (ok && (!S_ISREG(now.st_mode) || now.st_ino != old.st_ino || now.st_dev != old.st_dev)) {
-    errno = EAGAIN;  // replaced under us: try again
-    ok = false;
-  }
-  const off_t size = static_cast<off_t>(bytes.size());
-  if (ok && size > now.st_size) {
-    const int err = ::posix_fallocate(fd, 0, size);
-    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
-      if (::ftruncate(fd, now.st_size) != 0) {
-        // The size was not changed by the failed reservation, or cannot be
-        // put back; either way the contents are the old ones.
-      }
-      errno = err;
-      ok = false;
-    }
-  }
-  ok = ok && write_all(fd, bytes.data(), bytes.size()) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
-  const int err = errno;
-  if (::close(fd) != 0 && ok) return false;
-  errno = err;
-  return ok;
 }
 
 }  // namespace
