@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "marks/owner.h"
 #include "tests/marks/marks_process.h"
 #include "tests/support/harness.h"
 
@@ -149,15 +150,11 @@ TEST(MarksShown, LoadsDuringABandWriteOnlyThePicturesDots) {
   EXPECT_EQ(wrong, 0);
 }
 
-// Field 22 of /proc/<pid>/stat.
+// When the process started, as the journal's owner word has it.
 uint64_t start_time_of(pid_t pid) {
-  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
-  const char* p = std::strrchr(stat.c_str(), ')') + 1;
-  for (int field = 3; field < 22; ++field) {
-    while (*p == ' ') ++p;
-    while (*p != ' ') ++p;
-  }
-  return std::strtoull(p, nullptr, 10);
+  uint64_t start = 0;
+  EXPECT_TRUE(read_start_time(pid, &start)) << pid;
+  return start;
 }
 
 uint64_t own_start_time() { return start_time_of(getpid()); }

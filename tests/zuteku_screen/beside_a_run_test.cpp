@@ -20,21 +20,12 @@
 #include "files/picture_history.h"
 #include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
-#include "tests/zuteku_screen/png_read.h"
+#include "tests/zuteku_screen/screen_test_util.h"
 
 using namespace testing_support;
+using screen_test::zs;
 
 namespace {
-
-RunResult zs(const std::string& screen, const std::vector<std::string>& args, const std::string& cwd) {
-  RunOptions o;
-  o.binary = ZUTEKU_SCREEN_BINARY;
-  o.args = args;
-  o.headless = false;
-  o.cwd = cwd;
-  o.env = {"PC98_SCREEN=" + screen};
-  return run_program(o);
-}
 
 // A 16 x 3 picture of "B" dots, drawn at the top left.
 const char kSprite[] = "\\sprite{\\S}(3,16)[1zw,1zh]\r\n:BBBBBBBBBBBBBBBB|\r\n:BBBBBBBBBBBBBBBB|\r\n:BBBBBBBBBBBBBBBB|\r\n"

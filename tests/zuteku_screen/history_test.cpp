@@ -12,33 +12,15 @@
 
 #include "pc98/screen_file/vram.h"
 #include "tests/support/harness.h"
+#include "tests/zuteku_screen/screen_test_util.h"
 
 using namespace testing_support;
+using screen_test::run_on;
+using screen_test::zs;
 
 namespace {
 
 const char kHint[] = "zuteku: the picture before is kept; `zuteku-screen undo` brings it back\n";
-
-// Runs either program on the screen file at `screen_path`, which lives on
-// between runs (the harness would otherwise give each run a fresh one).
-RunResult run_on(const std::string& screen_path, const std::string& binary, const std::vector<std::string>& args,
-                 const std::string& script = "", bool headless = false, const std::string& cwd = "") {
-  RunOptions o;
-  o.binary = binary;
-  o.args = args;
-  o.script = script;
-  o.headless = headless;
-  o.cwd = cwd;
-  o.env = {"PC98_SCREEN=" + screen_path};
-  RunResult r = run_program(o);
-  std::error_code ec;
-  if (std::filesystem::file_size(screen_path, ec) == pc98::kScreenFileBytes) r.screen = ScreenImage::load(screen_path);
-  return r;
-}
-
-RunResult zs(const std::string& screen_path, const std::vector<std::string>& args, const std::string& cwd = "") {
-  return run_on(screen_path, ZUTEKU_SCREEN_BINARY, args, "", false, cwd);
-}
 
 // A picture told apart from others of the family by n.
 ScreenImage picture(int n) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/harness.h"
-#include "tests/zuteku_screen/png_read.h"
+#include "tests/zuteku_screen/screen_test_util.h"
 
 using namespace testing_support;
 

@@ -1,14 +1,48 @@
-// Reading back the PNGs that zuteku-screen writes, for the tests.
+// What the tests of zuteku-screen share: runs on a screen file that lives
+// on between them, and reading back the PNGs the command writes.
 #pragma once
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "pc98/screen_file/vram.h"
+#include "tests/support/harness.h"
+
 namespace screen_test {
+
+// Runs either program on the screen file at `screen_path`, which lives on
+// between runs (the harness would otherwise give each run a fresh one); the
+// result's screen is that file after the run, when it has a screen file's
+// size.
+inline testing_support::RunResult run_on(const std::string& screen_path, const std::string& binary,
+                                         const std::vector<std::string>& args, const std::string& script = "",
+                                         bool headless = false, const std::string& cwd = "") {
+  testing_support::RunOptions o;
+  o.binary = binary;
+  o.args = args;
+  o.script = script;
+  o.headless = headless;
+  o.cwd = cwd;
+  o.env = {"PC98_SCREEN=" + screen_path};
+  testing_support::RunResult r = testing_support::run_program(o);
+  std::error_code ec;
+  if (std::filesystem::file_size(screen_path, ec) == pc98::kScreenFileBytes) {
+    r.screen = testing_support::ScreenImage::load(screen_path);
+  }
+  return r;
+}
+
+// zuteku-screen with these arguments on that screen file.
+inline testing_support::RunResult zs(const std::string& screen_path, const std::vector<std::string>& args,
+                                     const std::string& cwd = "") {
+  return run_on(screen_path, ZUTEKU_SCREEN_BINARY, args, "", false, cwd);
+}
 
 // The red, green and blue of each pixel of a PNG, row by row.
 struct Rgb {
