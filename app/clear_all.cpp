@@ -9,7 +9,7 @@
 #include "ui/menu.h"
 #include "screen/console.h"
 #include "raster/pixels.h"
-#include "screen/keep_picture.h"
+#include "screen/picture_change.h"
 
 void clear_all_figures() {
   status_activity("clear all?");

@@ -10,7 +10,7 @@
 #include "app/start_up.h"
 #include "imageproc/outline.h"
 #include "raster/pixels.h"
-#include "screen/keep_picture.h"
+#include "screen/picture_change.h"
 
 namespace {
 

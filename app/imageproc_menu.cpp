@@ -5,7 +5,7 @@
 #include "imageproc/outline.h"
 #include "pc98/status.h"
 #include "screen/console.h"
-#include "screen/keep_picture.h"
+#include "screen/picture_change.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "app/cursor_shapes.h"
 #include "screen/marks_on_screen.h"
+#include "screen/picture_change.h"
 #include "screen/console.h"
 #include "raster/pixels.h"
 #include "screen/display.h"
@@ -12,6 +13,7 @@
 
 void start_up() {
   take_off_marks_left_behind();
+  take_undo_keys();
   text_cursor_off();
   init_graphics();
   init_palette();

@@ -21,13 +21,26 @@ constexpr int kLinkAttempts = 100;  // other processes keeping pictures at the s
 
 std::string why(int err) { return std::strerror(err); }
 
-// "00000042.pic" gives 42; anything else false, a number beyond
-// kHistoryNumberMost too (it could not be followed by a larger one).
-bool entry_number(const char* name, unsigned long* number) {
+const char* suffix(HistoryBranch branch) { return branch == HistoryBranch::undo ? ".pic" : ".redo"; }
+
+// "00000042.pic" gives 42 in the undo branch, "00000007.redo" 7 in the redo
+// branch; anything else false, a number beyond kHistoryNumberMost too (it
+// could not be followed by a larger one).
+bool entry_number(const char* name, HistoryBranch* branch, unsigned long* number) {
   const size_t n = std::strlen(name);
-  if (n < 5 || n > 24 || std::strcmp(name + n - 4, ".pic") != 0) return false;
+  size_t digits = 0;
+  if (n > 4 && std::strcmp(name + n - 4, ".pic") == 0) {
+    *branch = HistoryBranch::undo;
+    digits = n - 4;
+  } else if (n > 5 && std::strcmp(name + n - 5, ".redo") == 0) {
+    *branch = HistoryBranch::redo;
+    digits = n - 5;
+  } else {
+    return false;
+  }
+  if (digits == 0 || digits > 20) return false;
   unsigned long v = 0;
-  for (size_t i = 0; i + 4 < n; ++i) {
+  for (size_t i = 0; i < digits; ++i) {
     if (name[i] < '0' || name[i] > '9') return false;
     v = v * 10 + static_cast<unsigned long>(name[i] - '0');
     if (v > kHistoryNumberMost) return false;
@@ -48,10 +61,49 @@ std::string folder_refused(const std::string& folder, int err) {
   return "the history " + folder + " cannot be read (" + why(err) + ")";
 }
 
-std::string entry_name(unsigned long number) {
+std::string entry_name(HistoryBranch branch, unsigned long number) {
   char name[32];
-  std::snprintf(name, sizeof name, "%08lu.pic", number);
+  std::snprintf(name, sizeof name, "%08lu%s", number, suffix(branch));
   return name;
+}
+
+// The numbers the folder's names give, of both branches, without opening
+// the entries: enough for numbering a new one and for the bounds.
+struct Numbers {
+  std::vector<unsigned long> undo, redo;  // ascending
+};
+bool scan_numbers(int dfd, Numbers& numbers) {
+  const int again = dup(dfd);
+  DIR* dir = again >= 0 ? fdopendir(again) : nullptr;
+  if (dir == nullptr) {
+    if (again >= 0) close(again);
+    return false;
+  }
+  rewinddir(dir);  // the copy shares its place in the folder with dfd
+  while (const dirent* d = readdir(dir)) {
+    HistoryBranch branch{};
+    unsigned long number = 0;
+    if (!entry_number(d->d_name, &branch, &number)) continue;
+    (branch == HistoryBranch::undo ? numbers.undo : numbers.redo).push_back(number);
+  }
+  closedir(dir);
+  std::sort(numbers.undo.begin(), numbers.undo.end());
+  std::sort(numbers.redo.begin(), numbers.redo.end());
+  return true;
+}
+
+// After a new change: the redo branch goes, then the oldest entries beyond
+// the bounds. (Steps only move entries between the branches, so both
+// together never hold more than that.)
+void drop_beyond_bounds(int dfd) {
+  Numbers numbers;
+  if (!scan_numbers(dfd, numbers)) return;
+  for (unsigned long n : numbers.redo) unlinkat(dfd, entry_name(HistoryBranch::redo, n).c_str(), 0);
+  numbers.redo.clear();
+  constexpr size_t kMost = std::min<size_t>(kHistoryKept, kHistoryBytesMost / kHistoryEntryBytes);
+  for (size_t i = 0; i + kMost < numbers.undo.size(); ++i) {
+    unlinkat(dfd, entry_name(HistoryBranch::undo, numbers.undo[i]).c_str(), 0);
+  }
 }
 
 // Printable text of at most kWhatBytes bytes, cut before a UTF-8 character
@@ -98,7 +150,7 @@ bool list_history(const std::string& screen_path, std::vector<HistoryEntry>& ent
   }
   while (const dirent* d = readdir(dir)) {
     HistoryEntry e;
-    if (!entry_number(d->d_name, &e.number)) continue;
+    if (!entry_number(d->d_name, &e.branch, &e.number)) continue;
     e.path = folder + "/" + d->d_name;
     uint8_t header[kHistoryHeaderBytes];
     const int fd = open_entry(e.path, header);
@@ -112,23 +164,25 @@ bool list_history(const std::string& screen_path, std::vector<HistoryEntry>& ent
     entries.push_back(std::move(e));
   }
   closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const HistoryEntry& a, const HistoryEntry& b) { return a.number > b.number; });
+  std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
+    if (a.branch != b.branch) return a.branch == HistoryBranch::redo;
+    return a.number > b.number;
+  });
+  return true;
+}
+
+bool list_branch(const std::string& screen_path, HistoryBranch branch, std::vector<HistoryEntry>& entries,
+                 std::string& error) {
+  if (!list_history(screen_path, entries, error)) return false;
+  std::erase_if(entries, [branch](const HistoryEntry& e) { return e.branch != branch; });
   return true;
 }
 
 bool keep_picture(const std::string& screen_path, const uint8_t* planes, const std::string& what,
-                  std::string& error, bool drop_oldest) {
+                  std::string& error, KeepOptions options, HistoryEntry* kept) {
   const std::string folder = history_folder(screen_path);
   if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
     error = "the history " + folder + " cannot be made (" + why(errno) + ")";
-    return false;
-  }
-  std::vector<HistoryEntry> entries;
-  if (!list_history(screen_path, entries, error)) return false;
-  unsigned long number = entries.empty() ? 1 : entries.front().number + 1;
-  if (number > kHistoryNumberMost) {
-    error = "the history " + folder + " has used up its numbers; move it away to start a new one";
     return false;
   }
   const int dfd = open_folder(folder);
@@ -136,10 +190,24 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
     error = folder_refused(folder, errno);
     return false;
   }
+  Numbers numbers;
+  if (!scan_numbers(dfd, numbers)) {
+    error = folder_refused(folder, errno);
+    close(dfd);
+    return false;
+  }
+  const std::vector<unsigned long>& taken = options.branch == HistoryBranch::undo ? numbers.undo : numbers.redo;
+  unsigned long number = taken.empty() ? 1 : taken.back() + 1;
+  if (number > kHistoryNumberMost) {
+    error = "the history " + folder + " has used up its numbers; move it away to start a new one";
+    close(dfd);
+    return false;
+  }
 
   uint8_t header[kHistoryHeaderBytes] = {};
   std::memcpy(header, kMagic, sizeof kMagic);
-  const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(std::time(nullptr)));
+  const std::time_t now = std::time(nullptr);
+  const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(now));
   for (int i = 0; i < 8; ++i) header[8 + i] = static_cast<uint8_t>(t >> (8 * i));
   const std::string text = clean_what(what);
   std::memcpy(header + kWhatOffset, text.data(), text.size());
@@ -149,7 +217,7 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kLinkAttempts; ++attempt) {
     std::snprintf(tmp, sizeof tmp, ".keeping-%d-%lu-%d", static_cast<int>(getpid()),
-                  static_cast<unsigned long>(std::time(nullptr)), attempt);
+                  static_cast<unsigned long>(now), attempt);
     fd = openat(dfd, tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -169,12 +237,13 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
   if (close(fd) != 0 && err == 0) err = errno;
   // Linked under its number only when whole; a number another process took
   // in the meantime is passed over.
+  std::string final_name;
   for (int attempt = 0; err == 0 && attempt < kLinkAttempts; ++attempt, ++number) {
     if (number > kHistoryNumberMost) {
       err = EOVERFLOW;
       break;
     }
-    const std::string final_name = entry_name(number);
+    final_name = entry_name(options.branch, number);
     if (linkat(dfd, tmp, dfd, final_name.c_str(), 0) == 0) break;
     err = errno;
     if (err != EEXIST && renameat2(dfd, tmp, dfd, final_name.c_str(), RENAME_NOREPLACE) == 0) {
@@ -184,20 +253,17 @@ bool keep_picture(const std::string& screen_path, const uint8_t* planes, const s
     if (err == EEXIST && attempt + 1 < kLinkAttempts) err = 0;
   }
   unlinkat(dfd, tmp, 0);
-  close(dfd);
   if (err != 0) {
+    close(dfd);
     error = "the picture cannot be kept in the history " + folder + " (" + why(err) + ")";
     return false;
   }
-  if (drop_oldest) drop_oldest_pictures(screen_path);
+  // A step through the history moves an entry from one branch to the other
+  // (the one it takes goes once the step is made): only a new change adds.
+  if (options.new_change) drop_beyond_bounds(dfd);
+  close(dfd);
+  if (kept != nullptr) *kept = {options.branch, number, now, text, folder + "/" + final_name};
   return true;
-}
-
-void drop_oldest_pictures(const std::string& screen_path) {
-  std::vector<HistoryEntry> entries;
-  std::string error;
-  if (!list_history(screen_path, entries, error)) return;
-  for (size_t i = kHistoryKept; i < entries.size(); ++i) unlink(entries[i].path.c_str());
 }
 
 bool read_history_planes(const HistoryEntry& entry, uint8_t* planes, std::string& error) {
@@ -218,6 +284,22 @@ bool drop_history_entry(const HistoryEntry& entry, std::string& error) {
   error = "the history entry " + entry.path + " cannot be removed (" + why(errno) + ")";
   return false;
 }
+
+StepStart begin_history_step(const std::string& screen_path, HistoryBranch from, const uint8_t* now,
+                             uint8_t* back, HistoryStep& step, std::string& error) {
+  std::vector<HistoryEntry> entries;
+  if (!list_branch(screen_path, from, entries, error)) return StepStart::failed;
+  if (entries.empty()) return StepStart::nothing;
+  step.taken = entries.front();
+  if (!read_history_planes(step.taken, back, error)) return StepStart::failed;
+  const HistoryBranch to = from == HistoryBranch::undo ? HistoryBranch::redo : HistoryBranch::undo;
+  if (!keep_picture(screen_path, now, step.taken.what, error, {to, false}, &step.kept)) return StepStart::failed;
+  return StepStart::begun;
+}
+
+void finish_history_step(const HistoryStep& step) { unlink(step.taken.path.c_str()); }
+
+void cancel_history_step(const HistoryStep& step) { unlink(step.kept.path.c_str()); }
 
 std::string history_line(const HistoryEntry& entry) {
   std::tm local {};

@@ -1,6 +1,7 @@
 // The line graph: one to four series of a data file over its first column,
 // in a rectangle chosen with the mouse.
 #include <cstdio>
+#include <string>
 
 #include "graph/chart_scales.h"
 #include "graph/chart_steps.h"
@@ -13,6 +14,7 @@
 #include "texts/texts.h"
 #include "ui/file_dialogue.h"
 #include "ui/settings.h"
+#include "screen/picture_change.h"
 
 void graph_line() {
   char name[kReplyNameChars + 1];
@@ -46,6 +48,7 @@ void graph_line() {
   text_cursor_on();
   attr_normal();
   status_activity("line graph: maxima");
+  PictureChange chart;  // from the frame kept to the last line
   if (!ask_maxima(name, &area, frame)) {
     end_graph_tool();
     return;
@@ -54,5 +57,6 @@ void graph_line() {
   if (ask_for_ticks()) draw_line_scales(area, x_step);
 
   plot_series(columns, name, area.left, area.right, area.top, area.bottom, area.x_max, area.y_max);
+  chart.finish(std::string("line graph of ") + name);
   end_graph_tool();
 }

@@ -2,6 +2,7 @@
 // chosen with the mouse, and below it the number of pairs and their
 // correlation coefficient.
 #include <cstdio>
+#include <string>
 
 #include "graph/chart_scales.h"
 #include "graph/chart_steps.h"
@@ -13,6 +14,7 @@
 #include "texts/texts.h"
 #include "ui/file_dialogue.h"
 #include "ui/tool_steps.h"
+#include "screen/picture_change.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ void graph_scatter() {
   clear_text();
   attr_normal();
   status_activity("scatter chart: maxima");
+  PictureChange chart;  // from the frame kept to the last text
   if (!ask_maxima(name, &area, frame)) {
     end_graph_tool();
     return;
@@ -66,6 +69,7 @@ void graph_scatter() {
   if (ask_for_ticks()) draw_scatter_scales(area);
 
   if (!scatter_dots(name, area)) {
+    chart.finish(std::string("scatter chart of ") + name);
     report_file_not_opened();
     end_graph_tool();
     return;
@@ -74,6 +78,7 @@ void graph_scatter() {
   // for a frame near the bottom), and in the title, where they are seen.
   const ScatterStatistics statistics = scatter_statistics(name);
   draw_statistics(area, statistics);
+  chart.finish(std::string("scatter chart of ") + name);
   status_done(scatter_summary(statistics).c_str());
   end_graph_tool();
 }

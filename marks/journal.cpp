@@ -103,7 +103,14 @@ void square_off(int16_t px, int16_t py, int16_t side) {
 
 }  // namespace marks_detail
 
+namespace {
+uint64_t g_bands_flashed = 0;
+}  // namespace
+
+uint64_t bands_flashed() { return g_bands_flashed; }
+
 void mark_flash(const Mark& m) {
+  ++g_bands_flashed;
   if (ending_inside_a_figure()) return;
   int slot = 0;
   Journal* j = own_journal(&slot);

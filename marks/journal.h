@@ -59,6 +59,20 @@ pid_t marks_shown_by_other();
 bool claim_marks_for_change(pid_t& holder);
 void release_marks_claim();
 
+// How many bands this run has flashed: a number that moves between two
+// polls while a band follows the pointer.
+uint64_t bands_flashed();
+
+// A whole picture in place of the one shown, under the marks this run shows
+// (undo and redo in the running program): `planes` (kPlanesBytes, a picture
+// without marks) gets this run's marks drawn on it and is then written over
+// the drawing target's planes, while the journals are held so that no other
+// run starts a mark meanwhile. Refused, with nothing written, when another
+// live run shows marks, or when a mark of this run's is anything but a grid
+// shown whole (a band, a frame, the panel: a change is under way then).
+enum class PictureSwap { done, marks_of_other_run, change_under_way };
+PictureSwap put_picture_under_marks(const uint8_t* planes);
+
 // The operations behind the handles (marks/handle.h), for them alone.
 namespace marks_detail {
 // Draws the figure by XOR under the journal. When the journal cannot take it

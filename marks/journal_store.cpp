@@ -295,13 +295,17 @@ void remember_own_square(const Mark& square, const uint8_t* dots, bool journaled
   g_own_square = {square, dots, journaled, slot};
 }
 
-bool restore_own_square(const Mark& square) {
+bool restore_own_square(const Mark& square, bool keep) {
   if (g_own_square.dots == nullptr || !(g_own_square.square == square)) return false;
   const OwnSquare s = g_own_square;
-  g_own_square = OwnSquare{};
+  if (!keep) g_own_square = OwnSquare{};
   restore_square(s.square.a, s.square.b, s.square.c, s.dots);
   return true;
 }
+
+bool own_square_shown() { return g_own_square.dots != nullptr; }
+
+int loose_marks() { return g_loose_count; }
 
 bool own_square_unjournaled(Mark* square) {
   if (g_own_square.dots == nullptr || g_own_square.journaled) return false;

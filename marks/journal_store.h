@@ -118,9 +118,13 @@ int take_all_loose();
 // what every end of the run does, journaled or not.
 void remember_own_square(const Mark& square, const uint8_t* dots, bool journaled, int slot);
 // Puts the square back from memory when it is this run's square; it is then
-// forgotten. False when it is not.
-bool restore_own_square(const Mark& square);
+// forgotten, unless only a copy of the planes is being made (`keep`). False
+// when it is not.
+bool restore_own_square(const Mark& square, bool keep = false);
 // The square this run covers, when the journal does not hold it.
 bool own_square_unjournaled(Mark* square);
+// Whether this run covers a square now, or shows loose marks.
+bool own_square_shown();
+int loose_marks();
 
 }  // namespace marks_store

@@ -46,7 +46,8 @@ int take_off_entries(Journal* j, int slot, uint64_t owner, bool leave_files) {
     const Mark m = entry_mark(e);
     if (m.kind == MarkKind::square) {
       // This run's own square is in memory; a dead run's in its side file.
-      if (!(owner == this_mark_owner() && restore_own_square(m)) && !restore_square_from_file(slot, owner, m)) {
+      if (!(owner == this_mark_owner() && restore_own_square(m, leave_files)) &&
+          !restore_square_from_file(slot, owner, m)) {
         static const char kLost[] = "zuteku: the picture under the magnifier's panel could not be brought back\n";
         const ssize_t w = write(STDERR_FILENO, kLost, sizeof kLost - 1);
         (void)w;

@@ -66,6 +66,7 @@ void int33h(Regs& r) {
       int x = 0, y = 0;
       bool left = false, right = false;
       m.mouse().poll(m.events(), x, y, left, right);
+      m.offer_step_keys(InputBoundary::mouse_poll, left || right);
       r.ax = left ? 0xFFFF : 0;
       r.bx = right ? 0xFFFF : 0;
       r.cx = static_cast<uint16_t>(x);

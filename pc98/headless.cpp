@@ -72,6 +72,7 @@ class HeadlessBackend : public Backend {
       ++pos_;
       pass(item, std::string::npos);
       if (item.kind == ScriptItem::Kind::type && need == InputNeed::line) return;
+      if (item.kind == ScriptItem::Kind::step) return;  // taken while the program waits
     }
   }
 
@@ -90,6 +91,9 @@ class HeadlessBackend : public Backend {
         break;
       case ScriptItem::Kind::hold:
         io_.add_held_keys(item.held);
+        break;
+      case ScriptItem::Kind::step:
+        io_.add_step_key(item.step);
         break;
       case ScriptItem::Kind::mouse:
         break;

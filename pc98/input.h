@@ -16,6 +16,13 @@ namespace pc98 {
 
 enum class MouseButton : uint8_t { left = 0, right = 1 };
 
+// The window's own undo and redo keys (Ctrl+Z, Ctrl+Y): no key of the
+// emulated keyboard. The program is offered them at its input boundaries.
+enum class StepKey : uint8_t { undo = 0, redo = 1 };
+// Where the program takes them: waiting for a key or a line, or at a mouse
+// poll (which a rubber band is drawn between).
+enum class InputBoundary : uint8_t { key_wait, mouse_poll };
+
 struct InputEvent {
   enum class Type : uint8_t {
     pointer_moved,  // x, y in screen dots (before clamping)

@@ -29,6 +29,7 @@ std::unique_ptr<Machine> g_machine;
 bool g_shut_down = false;
 bool g_exit_handler_registered = false;
 void (*g_end_hook)() = nullptr;
+void (*g_step_key_hook)(StepKey, InputBoundary) = nullptr;
 
 // on_exit rather than atexit: the end path needs the exit status.
 void shutdown_at_exit(int status, void*) { Machine::shutdown(status); }
@@ -176,6 +177,16 @@ void Machine::shutdown(int status) {
 
 void set_end_hook(void (*hook)()) { g_end_hook = hook; }
 
+void set_step_key_hook(void (*hook)(StepKey, InputBoundary)) { g_step_key_hook = hook; }
+
+void Machine::offer_step_keys(InputBoundary where, bool buttons_held) {
+  while (!step_keys_.empty()) {
+    const StepKey key = step_keys_.front();
+    step_keys_.pop_front();
+    if (!buttons_held && g_step_key_hook != nullptr) g_step_key_hook(key, where);
+  }
+}
+
 const char* gvram_file_path() {
   const ScreenFile& screen = Machine::get().screen();
   return screen.is_file_backed() ? screen.path().c_str() : "";
@@ -223,6 +234,7 @@ int Machine::read_key() {
     end_if_signalled();
     drain_key_events();
     mouse_.collapse(events_);  // clicks made while a key is awaited reach no tool
+    offer_step_keys(InputBoundary::key_wait);
     if (uint8_t b; keyboard_.take(b)) return b;
     backend_->wait_input(InputNeed::key);
   }
@@ -232,6 +244,7 @@ bool Machine::key_waiting() {
   end_if_signalled();
   backend_->take_arrived();
   drain_key_events();
+  offer_step_keys(InputBoundary::key_wait);
   return !keyboard_.buffer.empty();
 }
 
@@ -246,6 +259,7 @@ std::string Machine::read_line() {
     end_if_signalled();
     drain_key_events();
     mouse_.collapse(events_);  // as for a key
+    offer_step_keys(InputBoundary::key_wait);
     // The next input in the order it came: a key queued after the oldest
     // waiting typed line waits behind that line.
     const uint64_t oldest_line = lines_typed_ - typed_lines_.size();
@@ -368,6 +382,10 @@ struct MachineServicesTable {
     return false;
   }
 
+  static void add_step_key(StepKey key) { Machine::get().step_keys_.push_back(key); }
+
+  static bool step_key_queued() { return !Machine::get().step_keys_.empty(); }
+
   static bool key_byte_queued() {
     Machine& m = Machine::get();
     if (!m.keyboard_.buffer.empty()) return true;
@@ -380,6 +398,7 @@ struct MachineServicesTable {
     Machine& m = Machine::get();
     m.events_.clear();
     m.keyboard_.buffer.clear();
+    m.step_keys_.clear();
   }
 
   static void set_activity(const char* text) { Machine::get().status_.activity = text; }
@@ -427,8 +446,10 @@ struct MachineServicesTable {
       .add_script_key = add_script_key,
       .add_held_keys = add_held_keys,
       .add_typed_line = add_typed_line,
+      .add_step_key = add_step_key,
       .mouse_input_queued = mouse_input_queued,
       .key_byte_queued = key_byte_queued,
+      .step_key_queued = step_key_queued,
       .drop_input = drop_input,
       .set_activity = set_activity,
       .set_band = set_band,

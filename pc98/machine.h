@@ -70,6 +70,9 @@ class Machine {
   void type_line(const std::string& text);
   // The oldest typed line not read yet, taken off the queue; false for none.
   bool take_typed_line(std::string& line);
+  // The window's undo and redo keys pressed since the last boundary, handed
+  // to the program's hook (pc98/services.h); `buttons_held` drops them.
+  void offer_step_keys(InputBoundary where, bool buttons_held = false);
   // The script is used up: exit with kExitScriptUsedUp (or throw).
   [[noreturn]] void input_used_up();
   bool throws_when_used_up() const { return throw_when_used_up_; }
@@ -105,6 +108,7 @@ class Machine {
   std::string unusable_screen_;  // the screen file that could not be used ("" none): said at the end
   FontRom font_;
   std::deque<InputEvent> events_;  // filled by the backend, drained by the calls above
+  std::deque<StepKey> step_keys_;  // the window's undo and redo keys not offered yet
   std::deque<std::string> typed_lines_;  // whole lines typed (the script's "type")
   uint64_t lines_typed_ = 0;  // lines ever queued through type_line
   std::unique_ptr<Backend> backend_;

@@ -50,11 +50,15 @@ struct MachineServices {
   void (*add_script_key)(uint8_t byte, const std::bitset<128>& held);
   void (*add_held_keys)(const std::bitset<128>& held);
   void (*add_typed_line)(const char* text, size_t n);
+  // The window's undo or redo key (no key of the emulated keyboard): the
+  // program takes it at its next input boundary.
+  void (*add_step_key)(StepKey key);
 
-  // Whether pointer moves or button changes wait for the mouse driver; and
-  // whether a byte waits for getch.
+  // Whether pointer moves or button changes wait for the mouse driver;
+  // whether a byte waits for getch; whether an undo or redo key waits.
   bool (*mouse_input_queued)();
   bool (*key_byte_queued)();
+  bool (*step_key_queued)();
   // Forgets all input not taken yet.
   void (*drop_input)();
   // The title's activity text and band size; the last thing done (the

@@ -194,8 +194,16 @@ void parse_line(const std::string& line, int number, std::bitset<128>& hold, std
     item.held = held_set(words, 1);
     hold = item.held;
     items.push_back(item);
+  } else if (keyword == "hotkey") {
+    drop_comment(words, 2);
+    if (words.size() != 2 || (words[1] != "undo" && words[1] != "redo")) {
+      throw LineError{"hotkey takes undo or redo"};
+    }
+    item.kind = ScriptItem::Kind::step;
+    item.step = words[1] == "undo" ? StepKey::undo : StepKey::redo;
+    items.push_back(item);
   } else {
-    throw LineError{"unknown item '" + keyword + "' (mouse, key, keys, type or hold)"};
+    throw LineError{"unknown item '" + keyword + "' (mouse, key, keys, type, hold or hotkey)"};
   }
 }
 

@@ -6,6 +6,7 @@
 //   keys TEXT                       each character of TEXT as one key
 //   type TEXT                       a typed line ended by Enter (TEXT may be empty)
 //   hold [K1 K2 ...]                from here on these keys are held
+//   hotkey undo | redo              the window's Ctrl+Z or Ctrl+Y
 //
 // `#` starts a comment, except inside the TEXT of keys and type, which runs
 // to the end of the line. Blank lines are ignored.
@@ -18,13 +19,14 @@
 #include <vector>
 
 #include "pc98/backend.h"
+#include "pc98/input.h"
 
 namespace pc98 {
 
 struct MachineServices;
 
 struct ScriptItem {
-  enum class Kind : uint8_t { mouse, key, type, hold };
+  enum class Kind : uint8_t { mouse, key, type, hold, step };
   Kind kind = Kind::mouse;
   int line = 0;  // line number in the script, from 1
 
@@ -41,6 +43,9 @@ struct ScriptItem {
   // key: the bytes for getch, one key each, in Shift-JIS (a whole `keys`
   // line is one item). type: the line's text in Shift-JIS, without the Enter.
   std::string text;
+
+  // step: the undo or redo key.
+  StepKey step = StepKey::undo;
 };
 
 // The bounds of a script: a longer one is refused rather than read into

@@ -2,6 +2,8 @@
 // file is, and a last step of the program's own when the machine ends.
 #pragma once
 
+#include "pc98/input.h"
+
 namespace pc98 {
 
 // The file that holds graphics memory, or "" when the screen is in memory
@@ -14,5 +16,12 @@ const char* gvram_file_path();
 // still there. The program takes its temporary marks off the picture here.
 // nullptr for none; a new hook replaces the old one. Kept across reboots.
 void set_end_hook(void (*hook)());
+
+// What the program does with the window's undo and redo keys: called at an
+// input boundary (a key or a line awaited, a mouse poll that finds no button
+// held), once for each key pressed since, in order. A key pressed while a
+// button is held is dropped: a press is a figure beginning. Without a hook
+// the keys do nothing. A new hook replaces the old one; kept across reboots.
+void set_step_key_hook(void (*hook)(StepKey, InputBoundary));
 
 }  // namespace pc98

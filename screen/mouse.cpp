@@ -1,6 +1,7 @@
 // The mouse driver calls, through int 33h.
 #include "screen/mouse.h"
 
+#include "marks/journal.h"
 #include "pc98/bios.h"
 
 uint8_t cursor_bitmap[64];
@@ -18,7 +19,17 @@ void mouse_show(bool on) {
   pc98::int33h(r);
 }
 
+namespace {
+uint64_t g_bands_at_last_poll = 0;
+bool g_band_between_polls = false;
+}  // namespace
+
+bool band_between_polls() { return g_band_between_polls; }
+
 void mouse_read(int16_t* x, int16_t* y, bool* left, bool* right) {
+  const uint64_t bands = bands_flashed();
+  g_band_between_polls = bands != g_bands_at_last_poll;
+  g_bands_at_last_poll = bands;
   pc98::Regs r;
   r.ax = 0x03;
   pc98::int33h(r);

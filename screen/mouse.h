@@ -17,5 +17,9 @@ void mouse_set_shape(const char* shape);  // a cursor shape text, 512 characters
 // 0x10 for x, then 0x11 for y. (0, 0, 639, 399) gives the whole screen back.
 void mouse_set_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max);
 
+// Whether a rubber band was flashed between the last poll and the one
+// before it: one follows the pointer then.
+bool band_between_polls();
+
 // The pattern and hot spot that the last mouse_set_shape built.
 extern uint8_t cursor_bitmap[64];

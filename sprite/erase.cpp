@@ -6,6 +6,7 @@
 #include "pc98/status.h"
 #include "raster/figures.h"
 #include "screen/console.h"
+#include "screen/picture_change.h"
 #include "sprite/capture.h"
 #include "texts/texts.h"
 
@@ -15,7 +16,10 @@ void erase_region(MarkHandle& frame, int16_t x1, int16_t y1, int16_t x2, int16_t
   // holds the truth at every moment.
   const Mark shown = frame.mark();
   frame.off();
+  PictureChange change;
   rect_fill(x1, y1, x2, y2, 0);
+  change.finish("erased region " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
+                std::to_string(y2));
   status_done(("erased " + std::to_string(x2 - x1 + 1) + texts::kStatusBy + std::to_string(y2 - y1 + 1)).c_str());
   frame = mark_on(shown);
   clear_text();

@@ -16,6 +16,7 @@
 #include "screen/console.h"
 #include "raster/pixels.h"
 #include "screen/mouse.h"
+#include "screen/picture_change.h"
 #include "sprite/reader_measure_screen.h"
 #include "ui/file_dialogue.h"
 #include "ui/settings.h"
@@ -92,8 +93,10 @@ void data_to_figure() {
     std::fflush(stdout);
     std::exit(1);
   }
+  PictureChange change;
   draw_sprite(f, x, y);
   std::fclose(f);
+  change.finish("placed " + std::string(name) + " at " + std::to_string(x) + "," + std::to_string(y));
   status_done((std::string("read ") + name).c_str());
   end_steps();
 }

@@ -1,8 +1,11 @@
 // Free-hand curve and straight line.
+#include <string>
+
 #include "pc98/conio.h"
 #include "ui/figure_loop.h"
 #include "raster/figures.h"
 #include "screen/mouse.h"
+#include "screen/picture_change.h"
 #include "tools/tools.h"
 #include "ui/tool_steps.h"
 
@@ -40,6 +43,8 @@ void tool_freehand() {
     }
     // Stroke. The poll that finds the button up still draws its piece, so
     // the curve ends where the button was released.
+    PictureChange change;
+    const std::string start = std::to_string(prev.x) + "," + std::to_string(prev.y);
     do {
       poll(m);
       if (m.x == prev.x && m.y == prev.y) {
@@ -52,6 +57,7 @@ void tool_freehand() {
       prev.x = m.x;
       prev.y = m.y;
     } while (m.left);
+    change.finish("free-hand stroke from " + start);
     if (m.right) break;
   }
   tool_exit_steps();
@@ -61,6 +67,11 @@ void tool_freehand() {
 void tool_line() {
   tool_entry_steps();
   figure_loop([](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return line_mark(x1, y1, x2, y2, kBandColour); },
-              [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { line_set(x1, y1, x2, y2, kInkColour); });
+              [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+                PictureChange change;
+                line_set(x1, y1, x2, y2, kInkColour);
+                change.finish("line " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) +
+                              "," + std::to_string(y2));
+              });
   tool_exit_steps();
 }

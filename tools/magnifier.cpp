@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <cstdio>
 
 #include "marks/handle.h"
@@ -15,6 +16,7 @@
 #include "screen/grid.h"
 #include "screen/console.h"
 #include "screen/mouse.h"
+#include "screen/picture_change.h"
 #include "tools/tools.h"
 #include "ui/menu.h"
 #include "ui/settings.h"
@@ -175,6 +177,7 @@ void tool_magnifier(Grid& grid) {
 
   // Opening the panel. The grid would read as black dots and be cut by the
   // cells; it is off while the panel is open.
+  PictureChange visit;
   const int16_t grid_spacing = grid.spacing();
   grid.hide();
   const int16_t x0 = static_cast<int16_t>(sx - kFrameReach);
@@ -229,4 +232,5 @@ void tool_magnifier(Grid& grid) {
   attr_normal();
   mouse_show(false);
   if (grid_spacing != 0) grid.show(grid_spacing);
+  visit.finish("magnifier at " + std::to_string(sx) + "," + std::to_string(sy));
 }

@@ -10,6 +10,7 @@ int command_save(int argc, char** argv);
 int command_clear(int argc, char** argv);
 int command_sprite(int argc, char** argv);
 int command_undo(int argc, char** argv);
+int command_redo(int argc, char** argv);
 int command_history(int argc, char** argv);
 int command_draw(int argc, char** argv);
 int command_render(int argc, char** argv);

@@ -22,21 +22,23 @@ const char kOverview[] =
     "  clear             clear the screen to black (as zuteku /C)\n"
     "  sprite X1 Y1 X2 Y2 FILE [--transform T] [--size W,H]\n"
     "                    write a region as sprite data, as zuteku's menu entry 1 does\n"
-    "  undo [N]          bring back the picture before the last change (again: redo)\n"
-    "  history           list the pictures kept, newest first\n"
+    "  undo [N]          take the last change (or N) back, as Ctrl+Z in zuteku\n"
+    "  redo [N]          bring an undone change forward again, as Ctrl+Y\n"
+    "  history           list the changes kept, the next to undo first\n"
     "  draw FILE [--at X,Y]\n"
     "                    put sprite data on the screen, as zuteku's restore menu does\n"
     "  render FILE OUT.png [--scale N]\n"
     "                    write sprite data as a PNG, black on white, screen unused\n"
     "  help [COMMAND]    this text, or the help of one command\n"
     "\n"
-    "Before load, clear and zuteku's changes to the whole picture (clear all,\n"
-    "/C, /V, /H, the outline filters) the picture is kept, the last 20 of them,\n"
-    "in the folder beside the screen file named after it with .history added.\n"
+    "Every change to the picture, of zuteku's (each figure, a placed sprite, a\n"
+    "magnifier visit, a chart, the filters, clear all, /C, /V, /H) and of load,\n"
+    "clear and draw, is kept, the last 200 of them, in the folder beside the\n"
+    "screen file named after it with .history added.\n"
     "\n"
     "Every command first takes off the temporary marks (grid, frames, bands,\n"
     "the magnifier's panel) that a zuteku which was killed left on the screen.\n"
-    "load, clear and undo are refused while a running zuteku shows such marks.\n"
+    "load, clear, draw, undo and redo are refused while a running zuteku shows such marks.\n"
     "\n"
     "Each command also takes --help. Exit status: 0 done; 2 refused (a bad\n"
     "argument, an unreadable picture or sprite data file, a region or picture\n"
@@ -102,17 +104,28 @@ const char kSprite[] =
 const char kUndo[] =
     "Usage: zuteku-screen undo [N]\n"
     "\n"
-    "Puts the newest picture of the history back on the screen (or the N-th\n"
-    "newest, as history numbers them). The picture on the screen is kept in the\n"
-    "history first, as the change \"undo\", so a second undo brings it back:\n"
-    "nothing is lost. When it cannot be kept, the screen is left as it is.\n";
+    "Takes the last change to the picture back (or the last N, one by one), as\n"
+    "Ctrl+Z does in zuteku's window: every figure, placed sprite, magnifier\n"
+    "visit, chart, filter, clear and load is one change. The picture the step\n"
+    "replaces is kept, so redo brings the change forward again: nothing is lost.\n"
+    "When it cannot be kept, the screen is left as it is.\n";
+
+const char kRedo[] =
+    "Usage: zuteku-screen redo [N]\n"
+    "\n"
+    "Brings the last change that undo took back forward again (or the last N),\n"
+    "as Ctrl+Y does in zuteku's window. A new change after an undo drops what\n"
+    "could have been redone, as editors do.\n";
 
 const char kHistory[] =
     "Usage: zuteku-screen history\n"
     "\n"
-    "Lists the pictures kept, newest first: the number undo takes, when the\n"
-    "picture was replaced and what replaced it (clear-all, load pic.png,\n"
-    "outline /H, undo, ...).\n";
+    "Lists the changes kept, the next one undo takes first: the number of steps\n"
+    "undo N takes to reach the picture before it, when it was kept and what it\n"
+    "was (circle at 120,80 r 31, clear-all, load pic.png, outline /H, ...).\n"
+    "Changes undone and not yet redone stand above them, marked +N (the number\n"
+    "of steps redo N takes) and \"(undone)\". The last 200 changes are kept.\n";
+
 const char kDraw[] =
     "Usage: zuteku-screen draw FILE [--at X,Y]\n"
     "\n"
@@ -144,7 +157,7 @@ struct Topic {
 
 const Topic kTopics[] = {
     {"load", kLoad}, {"save", kSave}, {"clear", kClear}, {"sprite", kSprite},
-    {"undo", kUndo}, {"history", kHistory}, {"draw", kDraw}, {"render", kRender},
+    {"undo", kUndo}, {"redo", kRedo}, {"history", kHistory}, {"draw", kDraw}, {"render", kRender},
 };
 
 }  // namespace

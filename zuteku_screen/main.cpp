@@ -14,8 +14,9 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"load", command_load}, {"save", command_save},       {"clear", command_clear}, {"sprite", command_sprite},
-    {"undo", command_undo}, {"history", command_history}, {"draw", command_draw},   {"render", command_render},
+    {"load", command_load}, {"save", command_save},       {"clear", command_clear},     {"sprite", command_sprite},
+    {"undo", command_undo}, {"redo", command_redo},       {"history", command_history}, {"draw", command_draw},
+    {"render", command_render},
 };
 
 }  // namespace

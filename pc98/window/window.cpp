@@ -211,7 +211,7 @@ class WindowBackend : public Backend {
     for (;;) {
       pump();
       service();
-      if (io_.key_byte_queued()) return;
+      if (io_.key_byte_queued() || io_.step_key_queued()) return;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
     }
@@ -388,9 +388,11 @@ class WindowBackend : public Backend {
 
   // The window's own keys, which the machine never gets: Alt+Enter full
   // screen and back, F12 a screenshot, Ctrl with plus or minus one scale
-  // step up or down (Ctrl+= too, the plus key without its Shift). The
-  // modifiers held with them have reached the machine as held keys; the key
-  // itself, its release and the text it types do not. True when `k` was one.
+  // step up or down (Ctrl+= too, the plus key without its Shift), Ctrl+Z
+  // undo, Ctrl+Y and Ctrl+Shift+Z redo (the letters wherever the layout
+  // has them). The modifiers held with them have reached the machine as
+  // held keys; the key itself, its release and the text it types do not.
+  // True when `k` was one.
   bool hotkey(const SDL_KeyboardEvent& k) {
     const SDL_Keycode sym = k.keysym.sym;
     const bool alt = k.keysym.mod & KMOD_ALT, ctrl = k.keysym.mod & KMOD_CTRL;
@@ -402,6 +404,10 @@ class WindowBackend : public Backend {
       step_scale(+1);
     } else if (ctrl && !alt && (sym == SDLK_MINUS || sym == SDLK_KP_MINUS)) {
       step_scale(-1);
+    } else if (ctrl && !alt && (sym == SDLK_z || sym == SDLK_y)) {
+      // Held, the key repeats the step, as editors do.
+      const bool shift = k.keysym.mod & KMOD_SHIFT;
+      io_.add_step_key(sym == SDLK_z && !shift ? StepKey::undo : StepKey::redo);
     } else {
       return false;
     }

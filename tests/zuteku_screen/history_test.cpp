@@ -32,24 +32,37 @@ ScreenImage picture(int n) {
 }
 
 // The lines of `zuteku-screen history`, checked for their form: number,
-// date and time, two blanks, the change.
-std::vector<std::string> listed_changes(const std::string& screen_path) {
+// date and time, two blanks, the change. The changes undo takes back, the
+// next one first; with `undone`, also the changes that redo brings forward
+// again (listed above them, "+N ... (undone)"), the next one first.
+std::vector<std::string> listed_changes(const std::string& screen_path, std::vector<std::string>* undone = nullptr) {
   const RunResult r = zs(screen_path, {"history"});
   EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> changes;
+  std::vector<std::string> changes, redo;
+  std::vector<unsigned long> redo_numbers;
   const std::regex line("^ ?(\\d+)  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  (.*)$");
+  const std::regex redo_line("^\\+(\\d+)  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  (.*)  \\(undone\\)$");
   size_t start = 0;
   while (start < r.out.size()) {
     const size_t end = r.out.find('\n', start);
     const std::string text = r.out.substr(start, end - start);
     std::smatch m;
-    EXPECT_TRUE(std::regex_match(text, m, line)) << text;
-    if (m.size() == 3) {
-      EXPECT_EQ(std::stoul(m[1]), changes.size() + 1);
-      changes.push_back(m[2]);
+    if (std::regex_match(text, m, redo_line)) {
+      EXPECT_TRUE(changes.empty()) << "an undone change below the kept ones: " << text;
+      redo.insert(redo.begin(), m[2]);
+      redo_numbers.push_back(std::stoul(m[1]));
+    } else {
+      EXPECT_TRUE(std::regex_match(text, m, line)) << text;
+      if (m.size() == 3) {
+        EXPECT_EQ(std::stoul(m[1]), changes.size() + 1);
+        changes.push_back(m[2]);
+      }
     }
     start = end == std::string::npos ? r.out.size() : end + 1;
   }
+  for (size_t i = 0; i < redo_numbers.size(); ++i) EXPECT_EQ(redo_numbers[i], redo.size() - i);  // counted down to +1
+  if (undone != nullptr) *undone = redo;
+  else EXPECT_TRUE(redo.empty()) << r.out;
   return changes;
 }
 
@@ -100,47 +113,81 @@ TEST(PictureHistory, KeptBeforeEveryWholePictureChangeAndBroughtBackByUndo) {
   }
 }
 
-TEST(PictureHistory, UndoAgainIsRedoAndNothingIsLost) {
+TEST(PictureHistory, UndoAndRedoStepThroughTheChangesAndNothingIsLost) {
   TempDir dir;
   const std::string screen = dir.file("screen.pc98");
-  const ScreenImage a = picture(1), b = picture(2);
+  const ScreenImage a = picture(1), b = picture(2), black;
   a.save(screen);
   ASSERT_EQ(zs(screen, {"clear"}).status, 0);
   b.save(screen);  // the planes as a drawing would leave them
   ASSERT_EQ(zs(screen, {"clear"}).status, 0);
   EXPECT_EQ(listed_changes(screen), (std::vector<std::string>{"clear", "clear"}));
 
-  RunResult r = zs(screen, {"undo"});
-  EXPECT_TRUE(r.screen.same_picture(b));
-  r = zs(screen, {"undo"});
-  EXPECT_TRUE(r.screen.same_picture(ScreenImage()));
-  r = zs(screen, {"undo"});
-  EXPECT_TRUE(r.screen.same_picture(b));
-  // Undo and redo went back and forth on one entry: the older one is still
-  // there, and undo 2 reaches it.
-  EXPECT_EQ(listed_changes(screen), (std::vector<std::string>{"undo", "clear"}));
-  r = zs(screen, {"undo", "2"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.screen.same_picture(a));
-  EXPECT_EQ(listed_changes(screen), (std::vector<std::string>{"undo", "undo"}));
-  r = zs(screen, {"undo", "2"});
-  EXPECT_TRUE(r.screen.same_picture(ScreenImage()));  // the cleared screen the first undo kept
+  // Each step: the command, its status, the picture it leaves, and then the
+  // changes kept and the changes undone, the next to take first.
+  struct Step {
+    std::vector<std::string> args;
+    int status;
+    const ScreenImage* left;
+    std::vector<std::string> kept, undone;
+  } steps[] = {
+      {{"undo"}, 0, &b, {"clear"}, {"clear"}},
+      {{"undo"}, 0, &a, {}, {"clear", "clear"}},
+      {{"undo"}, 2, &a, {}, {"clear", "clear"}},  // nothing left to undo
+      // What a step forward brings back is what the step back replaced:
+      // the picture drawn after the first clear, though no change kept it.
+      {{"redo"}, 0, &b, {"clear"}, {"clear"}},
+      {{"redo", "1"}, 0, &black, {"clear", "clear"}, {}},
+      {{"redo"}, 2, &black, {"clear", "clear"}, {}},  // nothing to redo
+      {{"undo", "2"}, 0, &a, {}, {"clear", "clear"}},
+      {{"redo", "3"}, 2, &a, {}, {"clear", "clear"}},  // only two to redo: nothing is done
+      {{"redo"}, 0, &b, {"clear"}, {"clear"}},
+      // A new change drops what could have been redone.
+      {{"clear"}, 0, &black, {"clear", "clear"}, {}},
+      {{"redo"}, 2, &black, {"clear", "clear"}, {}},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(++n) + ": " + step.args[0]);
+    const RunResult r = zs(screen, step.args);
+    EXPECT_EQ(r.status, step.status) << r.err;
+    if (step.status == 0 && step.args[0] != "clear") {
+      EXPECT_EQ(r.out.rfind(step.args[0] == "undo" ? "undid: clear\n" : "redid: clear\n", 0), 0u) << r.out;
+    } else if (step.status != 0) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_TRUE(r.screen.same_picture(*step.left));
+    std::vector<std::string> undone;
+    EXPECT_EQ(listed_changes(screen, &undone), step.kept);
+    EXPECT_EQ(undone, step.undone);
+  }
+  // Every step moves one entry from one branch to the other: the folder
+  // holds as many entries as there were changes.
+  EXPECT_EQ(entries_in(screen + ".history"), 2u);
 }
 
-TEST(PictureHistory, KeepsTheLastTwentyAndDropsTheOldest) {
+TEST(PictureHistory, KeepsTheLastTwoHundredAndDropsTheOldest) {
   TempDir dir;
   const std::string screen = dir.file("screen.pc98");
-  for (int i = 0; i < 25; ++i) {
+  for (int i = 0; i < 205; ++i) {
     picture(100 + i).save(screen);
     ASSERT_EQ(zs(screen, {"clear"}).status, 0);
   }
-  EXPECT_EQ(listed_changes(screen).size(), 20u);
-  EXPECT_EQ(entries_in(screen + ".history"), 20u);
-  RunResult r = zs(screen, {"undo", "20"});
+  EXPECT_EQ(listed_changes(screen).size(), 200u);
+  EXPECT_EQ(entries_in(screen + ".history"), 200u);
+  RunResult r = zs(screen, {"undo", "200"});
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.screen.same_picture(picture(105)));  // the oldest kept
-  r = zs(screen, {"undo", "2"});
-  EXPECT_TRUE(r.screen.same_picture(picture(124)));  // the newest
-  EXPECT_EQ(entries_in(screen + ".history"), 20u);      // undo keeps one and takes one
+  EXPECT_EQ(entries_in(screen + ".history"), 200u);   // all of them to redo now
+  r = zs(screen, {"redo", "199"});
+  EXPECT_TRUE(r.screen.same_picture(picture(304)));  // the picture the newest change replaced
+  // Both branches together stay within the bound.
+  picture(1).save(screen);
+  ASSERT_EQ(zs(screen, {"clear"}).status, 0);
+  EXPECT_EQ(entries_in(screen + ".history"), 200u);
+  std::vector<std::string> undone;
+  EXPECT_EQ(listed_changes(screen, &undone).size(), 200u);
+  EXPECT_TRUE(undone.empty());
 }
 
 TEST(PictureHistory, NoneForAScreenInMemory) {
@@ -192,7 +239,7 @@ TEST(PictureHistory, UndoRefusesWhatItCannotDo) {
   const std::string screen = dir.file("screen.pc98");
   picture(3).save(screen);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"undo"}, {"undo", "0"}, {"undo", "21"}, {"undo", "x"}, {"undo", "1", "2"},
+       {std::vector<std::string>{"undo"}, {"undo", "0"}, {"undo", "201"}, {"undo", "x"}, {"undo", "1", "2"}, {"redo"},
         {"history", "1"}}) {
     SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
     const RunResult r = zs(screen, args);

@@ -1,0 +1,107 @@
+#include "screen/picture_change.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "files/picture_history.h"
+#include "marks/journal.h"
+#include "pc98/services.h"
+#include "pc98/status.h"
+#include "pc98/screen_file/vram.h"
+#include "screen/mouse.h"
+
+static_assert(kHistoryPlanesBytes == pc98::kPlanesBytes);
+
+namespace {
+
+int g_changes_under_way = 0;
+
+// The picture on the screen as it is without the temporary marks of any
+// run, into `planes` (kPlanesBytes).
+void picture_without_marks(uint8_t* planes) {
+  static uint8_t copy[pc98::kScreenFileBytes];
+  static uint8_t flips[pc98::kPlanesBytes];
+  const pc98::DrawTarget screen = pc98::draw_target;
+  copy_without_marks(screen.planes, copy, flips);
+  pc98::set_draw_target(screen.planes, screen.flips);
+  std::memcpy(planes, copy, pc98::kPlanesBytes);
+}
+
+bool keep(const std::string& path, const uint8_t* planes, const std::string& what) {
+  std::string error;
+  if (keep_picture(path, planes, what, error)) return true;
+  std::fprintf(stderr, "zuteku: warning: %s; the change goes ahead without it\n", error.c_str());
+  return false;
+}
+
+void take_step(pc98::StepKey key, pc98::InputBoundary where) {
+  // During a band, or a change being made, the keys do nothing.
+  if ((where == pc98::InputBoundary::mouse_poll && band_between_polls()) || g_changes_under_way > 0) return;
+  const bool undo = key == pc98::StepKey::undo;
+  const std::string path = pc98::gvram_file_path();
+  if (path.empty()) {
+    status_done(undo ? "nothing to undo: the picture is in memory only" : "nothing to redo: the picture is in memory only");
+    return;
+  }
+  static uint8_t now[pc98::kPlanesBytes], back[pc98::kPlanesBytes];
+  picture_without_marks(now);
+  HistoryStep step;
+  std::string error;
+  switch (begin_history_step(path, undo ? HistoryBranch::undo : HistoryBranch::redo, now, back, step, error)) {
+    case StepStart::nothing:
+      status_done(undo ? "nothing left to undo" : "nothing to redo");
+      return;
+    case StepStart::failed:
+      status_done(((undo ? "cannot undo: " : "cannot redo: ") + error).c_str());
+      return;
+    case StepStart::begun:
+      break;
+  }
+  switch (put_picture_under_marks(back)) {
+    case PictureSwap::done:
+      finish_history_step(step);
+      status_done(((undo ? "undid: " : "redid: ") + step.taken.what).c_str());
+      return;
+    case PictureSwap::marks_of_other_run:
+      cancel_history_step(step);
+      status_done(undo ? "cannot undo now: another program shows marks on the picture"
+                       : "cannot redo now: another program shows marks on the picture");
+      return;
+    case PictureSwap::change_under_way:
+      cancel_history_step(step);  // a frame or the panel is shown: a change is being made
+      return;
+  }
+}
+
+}  // namespace
+
+PictureChange::PictureChange() {
+  ++g_changes_under_way;
+  if (pc98::gvram_file_path()[0] == '\0') return;
+  before_ = std::make_unique<uint8_t[]>(pc98::kPlanesBytes);
+  picture_without_marks(before_.get());
+}
+
+PictureChange::~PictureChange() { --g_changes_under_way; }
+
+bool PictureChange::finish(const std::string& what) {
+  if (!before_) return false;
+  const bool kept = keep(pc98::gvram_file_path(), before_.get(), what);
+  before_.reset();
+  return kept;
+}
+
+bool keep_picture_before(const char* what) {
+  const std::string path = pc98::gvram_file_path();
+  if (path.empty()) return false;
+  static uint8_t planes[pc98::kPlanesBytes];
+  picture_without_marks(planes);
+  return keep(path, planes, what);
+}
+
+void say_how_to_get_it_back() {
+  std::fprintf(stderr, "zuteku: the picture before is kept; `zuteku-screen undo` brings it back\n");
+}
+
+void take_undo_keys() { pc98::set_step_key_hook(take_step); }
