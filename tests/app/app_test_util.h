@@ -12,8 +12,8 @@ namespace app_test {
 
 // The machine booted in this process with the given script, and the start-up
 // of the program run on it (so the settings hold their start values).
-inline void boot(const std::string& script = "") {
-  testing_support::boot_in_process(script);
+inline void boot(const std::string& script = "", const std::string& screen_path = "-") {
+  testing_support::boot_in_process(script, screen_path);
   start_up();
 }
 

@@ -258,10 +258,10 @@ RunResult run_program(const RunOptions& options) {
   return result;
 }
 
-void boot_in_process(const std::string& script) {
+void boot_in_process(const std::string& script, const std::string& screen_path) {
   if (!pc98::stdio_hooked()) g_real_stdout = stdout;
   pc98::BootOptions options;
-  options.screen_path = "-";
+  options.screen_path = screen_path;
   options.use_script_text = true;
   options.script_text = script;
   options.throw_when_used_up = true;

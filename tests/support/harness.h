@@ -111,7 +111,8 @@ RunResult run_zuteku_screen(const std::vector<std::string>& args, const ScreenIm
 // the given script, ScriptUsedUp thrown instead of exiting, stdout and stdin
 // handed to the emulated console (console output is also copied to the real
 // stdout so that test messages stay visible).
-void boot_in_process(const std::string& script = "");
+// With a screen path, the machine maps that screen file instead.
+void boot_in_process(const std::string& script = "", const std::string& screen_path = "-");
 // Runs look once, when the script of the machine booted in process is used
 // up: before the throw, with the program's stack (and its marks) still up,
 // as the end of a real run finds them.
