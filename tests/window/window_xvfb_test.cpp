@@ -948,6 +948,16 @@ class WindowHotkeysUnderXvfb : public WindowUnderXvfb {
     return ok;
   }
 
+  // Whether the title comes to hold `part` within 20 s.
+  bool title_has(const std::string& window, const std::string& part) {
+    std::string seen;
+    const bool ok = testing_support::wait_until(
+        [&] { return (seen = xdotool({"getwindowname", window})).find(part) != std::string::npos; },
+        std::chrono::seconds(20), kPoll);
+    if (!ok) ADD_FAILURE() << "the title is " << seen << ", without " << part;
+    return ok;
+  }
+
   // A PNG as ImageMagick reads it back, or an empty Shot.
   Shot read_png(const std::string& path) {
     const std::string convert = testing_support::find_program("convert");
@@ -1040,6 +1050,52 @@ TEST_F(WindowHotkeysUnderXvfb, AltEnterFillsTheScreenAndAgainRestoresTheWindow) 
   ASSERT_TRUE(size_becomes(window, "640x400"));
   EXPECT_TRUE(title_becomes(window, "ZUTEKU \u00b7 main menu"));
   EXPECT_TRUE(menu_shows(window, "1  ...", 0x00FF00)) << "the menu did not stay";
+}
+
+// Ctrl+Z and Ctrl+Y belong to the window: they take the line back and
+// bring it forward, the title says so, and the tool goes on as if no key had
+// been pressed (its next click still starts a line).
+TEST_F(WindowHotkeysUnderXvfb, CtrlZTakesTheLastFigureBackAndCtrlYBringsItForward) {
+  testing_support::ScreenImage().save(dir_.file("screen.pc98"));
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty());
+  auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
+  auto line_shown = [](const Shot& s) { return s.at(100, 300) == kWhite && s.at(200, 300) == kWhite; };
+  xdotool({"key", "--window", window, "3"});
+  ASSERT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
+  xdotool({"key", "--window", window, "2"});
+  move(50, 300);
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "( 50,300)-", kWhite, kBlack); }));
+  xdotool({"click", "1"});
+  move(250, 300);
+  xdotool({"click", "1"});
+  move(600, 380);
+  ASSERT_TRUE(wait_for(window, line_shown)) << "the line is not shown";
+
+  xdotool({"key", "--window", window, "ctrl+z"});
+  ASSERT_TRUE(title_has(window, "undid: line 50,300-250,300"));
+  EXPECT_TRUE(wait_for(window, [&](const Shot& s) { return !line_shown(s) && s.at(150, 300) == kBlack; }))
+      << "the line is still shown";
+  xdotool({"key", "--window", window, "ctrl+z"});
+  EXPECT_TRUE(title_has(window, "nothing left to undo"));
+  xdotool({"key", "--window", window, "ctrl+y"});
+  EXPECT_TRUE(title_has(window, "redid: line 50,300-250,300"));
+  EXPECT_TRUE(wait_for(window, line_shown)) << "redo did not bring the line back";
+  xdotool({"key", "--window", window, "ctrl+z"});
+  ASSERT_TRUE(title_has(window, "undid: line"));
+  xdotool({"key", "--window", window, "ctrl+shift+z"});
+  EXPECT_TRUE(title_has(window, "redid: line 50,300-250,300"));
+  EXPECT_TRUE(wait_for(window, line_shown));
+
+  // The tool saw none of it: its next two clicks draw a line.
+  move(50, 100);
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "( 50,100)-", kWhite, kBlack); }));
+  xdotool({"click", "1"});
+  move(250, 100);
+  xdotool({"click", "1"});
+  move(600, 380);
+  EXPECT_TRUE(wait_for(window, [](const Shot& s) { return s.at(150, 100) == kWhite; }))
+      << "the tool did not go on after the keys";
 }
 
 }  // namespace
