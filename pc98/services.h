@@ -19,9 +19,10 @@ void set_end_hook(void (*hook)());
 
 // What the program does with the window's undo and redo keys: called at an
 // input boundary (a key or a line awaited, a mouse poll that finds no button
-// held), once for each key pressed since, in order. A key pressed while a
-// button is held is dropped: a press is a figure beginning. Without a hook
-// the keys do nothing. A new hook replaces the old one; kept across reboots.
+// held: `where` says which), once for each key pressed since, in order. A
+// key pressed while a button is held is dropped: a press is a figure
+// beginning. Without a hook the keys do nothing. A new hook replaces the old
+// one; kept across reboots.
 void set_step_key_hook(void (*hook)(StepKey, InputBoundary));
 
 }  // namespace pc98
