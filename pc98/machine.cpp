@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "pc98/at_exit.h"
 #include "pc98/end_signals.h"
 #include "pc98/live.h"
 #include "pc98/pty_shell.h"
@@ -30,8 +31,7 @@ bool g_shut_down = false;
 bool g_exit_handler_registered = false;
 void (*g_end_hook)() = nullptr;
 
-// on_exit rather than atexit: the end path needs the exit status.
-void shutdown_at_exit(int status, void*) { Machine::shutdown(status); }
+void shutdown_at_exit(int status) { Machine::shutdown(status); }
 
 [[noreturn]] void bad_script(const std::string& message, bool throw_instead) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -118,7 +118,7 @@ void Machine::boot(const BootOptions& options) {
   if (options.hook_stdio) install_stdio_hooks();
   if (options.catch_signals) catch_end_signals();
   if (!g_exit_handler_registered) {
-    on_exit(shutdown_at_exit, nullptr);
+    run_at_exit(shutdown_at_exit);
     g_exit_handler_registered = true;
   }
 }
@@ -405,7 +405,7 @@ struct MachineServicesTable {
 
   static void frame_shown() { Machine::get().flip_log_.fill(0); }
 
-  static void load_font_soon() { Machine::get().font_.load_in_background(); }
+  static void load_font_soon() { (void)Machine::get().font_.loaded(); }
 
   [[noreturn]] static void input_used_up() { Machine::get().input_used_up(); }
 

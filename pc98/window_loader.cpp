@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc98/machine_services.h"
+#include "pc98/program_folder.h"
 #include "pc98/window/window.h"
 #include "pc98/window_bench.h"
 #include "pc98/window_module.h"
@@ -23,16 +24,6 @@ struct Module {
   ZutekuWindowMovePointer move_pointer = nullptr;
   std::string error;
 };
-
-// The running program's folder, with its slash ("" when it cannot be told).
-std::string program_folder() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = '\0';
-  const std::string path = self;
-  return path.substr(0, path.rfind('/') + 1);
-}
 
 // Where the object may be, in the order tried: beside the program (the
 // build folder, where every program and test of the build stands), then

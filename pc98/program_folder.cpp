@@ -1,0 +1,16 @@
+#include "pc98/program_folder.h"
+
+#include <unistd.h>
+
+namespace pc98 {
+
+std::string program_folder() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  self[n] = '\0';
+  const std::string path = self;
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace pc98
