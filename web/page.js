@@ -129,6 +129,50 @@ const page = {
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   },
+  // A picture dropped on the screen, as zuteku-screen load puts it there:
+  // decoded by the browser as the file has it (no colour management, no
+  // premultiplied alpha), at the top left corner, its dark dots set.
+  async loadPicture(file) {
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    } catch (e) {
+      page.say(file.name + ': not a picture the browser can read');
+      return;
+    }
+    const w = bitmap.width, h = bitmap.height;
+    const cw = Math.min(w, kWidth), ch = Math.min(h, kHeight);
+    const c = new OffscreenCanvas(cw, ch);
+    const cx = c.getContext('2d');
+    cx.drawImage(bitmap, 0, 0);
+    const pixels = cx.getImageData(0, 0, cw, ch).data;
+    const at = Module._malloc(pixels.length);
+    Module.HEAPU8.set(pixels, at);
+    const put = Module.ccall('zuteku_page_put_picture', 'number', ['number', 'number', 'number', 'number', 'number', 'string'],
+                             [at, w, h, cw, ch, file.name]);
+    Module._free(at);
+    const said = Module.UTF8ToString(Module._zuteku_page_said());
+    if (said) page.say(said);
+    if (put === 0) page.keepSoon();
+    page.wake();
+  },
+  // A message of the page's own, in the status line until the next change.
+  say(text) {
+    console.warn(text);
+    document.getElementById('status').textContent = text;
+  },
+  // The screen's picture as a PNG download, as zuteku-screen save writes it.
+  savePicture() {
+    const at = Module._malloc(kWidth * kHeight * 4);
+    Module._zuteku_page_picture(at);
+    const pixels = new ImageData(new Uint8ClampedArray(Module.HEAPU8.slice(at, at + kWidth * kHeight * 4).buffer), kWidth, kHeight);
+    Module._free(at);
+    const c = document.createElement('canvas');
+    c.width = kWidth;
+    c.height = kHeight;
+    c.getContext('2d').putImageData(pixels, 0, 0);
+    c.toBlob((blob) => blob.arrayBuffer().then((b) => page.download('zuteku.png', new Uint8Array(b), 'image/png')), 'image/png');
+  },
   async upload(files) {
     for (const file of files) {
       const name = file.name.replace(/[\/\\]/g, '_');
@@ -241,6 +285,7 @@ window.addEventListener('resize', fit);
 document.addEventListener('fullscreenchange', fit);
 fourByThree.addEventListener('change', fit);
 document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+document.getElementById('save-png').addEventListener('click', () => page.savePicture());
 document.getElementById('restart').addEventListener('click', () => location.reload());
 Module.postRun = [fit, () => page.listFiles()];
 fit();
