@@ -22,6 +22,7 @@ var Module = {
 
 const page = {
   running: false,
+  sleeping: false,  // the program waits, for input or time
   wakeUp: null,
   keepTimer: null,
   keeping: null,
@@ -42,11 +43,13 @@ const page = {
     page.keepSoon();
   },
   sleep(ms) {
+    page.sleeping = true;
     return new Promise((resolve) => {
       let timer = null;
       const done = () => {
         if (timer !== null) clearTimeout(timer);
         page.wakeUp = null;
+        page.sleeping = false;
         resolve();
       };
       page.wakeUp = done;

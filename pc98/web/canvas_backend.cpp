@@ -57,7 +57,7 @@ class CanvasBackend : public Backend {
     service();
     if (io_.mouse_input_queued()) return;
     io_.end_if_signalled();
-    page_sleep(sleep_ms(kLongestPollSleepMs));
+    page_sleep(sleep_ms(kLongestPollSleepMs), false);
     service();
   }
 
@@ -68,7 +68,7 @@ class CanvasBackend : public Backend {
     for (;;) {
       service();
       if (io_.key_byte_queued()) return;
-      page_sleep(sleep_ms(-1));
+      page_sleep(sleep_ms(-1), true);
     }
   }
 
@@ -82,7 +82,7 @@ class CanvasBackend : public Backend {
     for (;;) {
       service();
       if (io_.key_byte_queued()) break;
-      page_sleep(sleep_ms(-1));
+      page_sleep(sleep_ms(-1), true);
     }
   }
 

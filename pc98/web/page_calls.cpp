@@ -10,6 +10,7 @@
 namespace {
 
 const pc98::MachineServices* g_io = nullptr;
+bool g_key_wait = false;  // the program sleeps waiting for a key or a line
 
 EM_JS(void, js_show_status, (const char* text), { Module.page.showStatus(UTF8ToString(text)); });
 EM_JS(void, js_show_frame, (const uint32_t* rgba), { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4)); });
@@ -26,7 +27,11 @@ void page_show_status(const char* utf8) { js_show_status(utf8); }
 void page_show_frame(const uint32_t* rgba) { js_show_frame(rgba); }
 void page_picture_changed() { js_picture_changed(); }
 void page_idle() { js_idle(); }
-void page_sleep(int ms) { js_sleep(ms); }
+void page_sleep(int ms, bool for_key) {
+  g_key_wait = for_key;
+  js_sleep(ms);
+  g_key_wait = false;
+}
 
 }  // namespace pc98
 
@@ -65,6 +70,14 @@ EMSCRIPTEN_KEEPALIVE void zuteku_page_pointer(int x, int y) {
 EMSCRIPTEN_KEEPALIVE void zuteku_page_button(int button, int down) {
   if (!g_io || (button != 0 && button != 2)) return;
   g_io->add_button(button == 0 ? pc98::MouseButton::left : pc98::MouseButton::right, down != 0);
+}
+
+// Whether input the page handed in waits to be taken by the program: a key,
+// and while the program is not waiting for a key, the mouse's (a click made
+// at a menu stays unread, as it reaches no tool).
+EMSCRIPTEN_KEEPALIVE int zuteku_page_input_queued() {
+  if (!g_io) return 0;
+  return g_io->key_byte_queued() || (!g_key_wait && g_io->mouse_input_queued()) ? 1 : 0;
 }
 
 // The whole scale at which the screen fits an area, as the window has it.

@@ -22,7 +22,8 @@ void page_picture_changed();
 // The program waits for a key: a good moment to keep the files.
 void page_idle();
 // Gives the browser its turn until the page reports input or `ms` have
-// passed (-1: until input).
-void page_sleep(int ms);
+// passed (-1: until input); `for_key` while the program waits for a key or
+// a line rather than polling the mouse.
+void page_sleep(int ms, bool for_key);
 
 }  // namespace pc98

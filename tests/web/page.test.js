@@ -1,0 +1,343 @@
+// The web page in headless Chromium, each behaviour beside the native
+// program's headless run of the same steps: the page must give the same
+// frame, planes and files as the machine does natively.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '../..');
+const pageDir = path.join(root, process.env.ZUTEKU_WEB_BUILD || 'build-web');
+const nativeDir = path.join(root, process.env.ZUTEKU_NATIVE_BUILD || 'build');
+const kPlanesBytes = 4 * 32000;
+const kScreenPath = '/home/web_user/.local/state/zuteku/screen.pc98';
+const kFolder = '/home/web_user/files';
+
+// The page's files, served as any static web server would.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+let server, address;
+test.before(async () => {
+  server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    const file = path.join(pageDir, path.normalize(name));
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  address = `http://127.0.0.1:${server.address().port}/`;
+});
+test.after(() => server.close());
+
+function tempDir(what) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `zuteku-web-${what}-`));
+}
+
+// A browser of its own (an empty profile: nothing kept from another test).
+async function withBrowser(fn) {
+  const profile = tempDir('profile');
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1400,1000'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+                                           args: args, defaultViewport: { width: 1400, height: 1000 } });
+  try {
+    return await fn(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function openPage(browser) {
+  const p = await browser.newPage();
+  p.errors = [];
+  p.on('pageerror', (e) => p.errors.push(e.message));
+  await p.goto(address);
+  await settle(p, 'main menu');
+  return p;
+}
+
+// Until the program sleeps with nothing of the page's input left to take
+// (and, when given, the status line says `status`), a few looks in a row.
+async function settle(p, status) {
+  let calm = 0;
+  for (let i = 0; i < 400 && calm < 3; ++i) {
+    const ok = await p.evaluate((status) => typeof page !== 'undefined' && page.running && page.sleeping &&
+                                    Module._zuteku_page_input_queued() === 0 &&
+                                    (!status || document.getElementById('status').textContent.includes(status)), status);
+    calm = ok ? calm + 1 : 0;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  assert.equal(calm, 3, `the page did not settle${status ? ' at ' + status : ''}: ` +
+               await p.evaluate(() => document.getElementById('status').textContent));
+}
+
+// Until the page has put its files into IndexedDB.
+async function kept(p) {
+  await p.waitForFunction(() => page.keepTimer === null && page.keeping === null);
+}
+
+// The page's planes, as its screen file holds them.
+async function pagePlanes(p) {
+  const b64 = await p.evaluate((file) => {
+    Module._zuteku_page_sync();
+    const bytes = Module.FS.readFile(file);
+    let s = '';
+    for (let i = 0; i < 128000; i += 8192) s += String.fromCharCode(...bytes.subarray(i, Math.min(i + 8192, 128000)));
+    return btoa(s);
+  }, kScreenPath);
+  return Buffer.from(b64, 'base64');
+}
+
+// The canvas's pixels, red, green and blue.
+async function pageFrame(p) {
+  const b64 = await p.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint8Array(d.length / 4 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4) {
+      rgb[j++] = d[i];
+      rgb[j++] = d[i + 1];
+      rgb[j++] = d[i + 2];
+    }
+    let s = '';
+    for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode(...rgb.subarray(i, i + 8192));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+// A real click of the left or right button on screen dot (x, y).
+async function clickDot(p, x, y, button = 'left') {
+  const r = await p.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, w: b.width, h: b.height };
+  });
+  const px = r.left + (x + 0.5) * r.w / 640, py = r.top + (y + 0.5) * r.h / 400;
+  await p.mouse.move(px - 3, py - 2, { steps: 2 });
+  await p.mouse.move(px, py, { steps: 3 });
+  await p.mouse.down({ button });
+  await settle(p);
+  await p.mouse.up({ button });
+  await settle(p);
+}
+
+async function press(p, keys) {
+  for (const k of keys) {
+    await p.keyboard.press(k);
+    await settle(p);
+  }
+}
+
+// The native program headless, in a folder of its own, with the steps of
+// `script`; it ends as the script is used up (status 3). Its screen file,
+// last frame and folder.
+function nativeRun(script, { files = {}, before = null } = {}) {
+  const dir = tempDir('native');
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  const env = { ...process.env, HOME: dir, PC98_SCREEN: path.join(dir, 'screen.pc98'), PC98_SCRIPT: path.join(dir, 'steps.txt'),
+                PC98_FRAME_OUT: path.join(dir, 'frame.ppm') };
+  delete env.XDG_STATE_HOME;
+  delete env.PC98_FONT;
+  if (before) {
+    const r = spawnSync(path.join(nativeDir, 'zuteku-screen'), before, { cwd: dir, env: env, encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+  }
+  fs.writeFileSync(env.PC98_SCRIPT, script);
+  const r = spawnSync(path.join(nativeDir, 'zuteku'), [], { cwd: dir, env: env, encoding: 'utf8' });
+  assert.equal(r.status, 3, `native run: ${r.stderr}`);
+  const ppm = fs.readFileSync(env.PC98_FRAME_OUT);
+  const result = { dir: dir, planes: fs.readFileSync(env.PC98_SCREEN).subarray(0, kPlanesBytes),
+                   frame: ppm.subarray(ppm.length - 640 * 400 * 3) };
+  return result;
+}
+
+function setDots(planes) {
+  let n = 0;
+  for (const b of planes) for (let v = b; v; v &= v - 1) ++n;
+  return n;
+}
+
+// Where two frames or plane sets differ first, for the message.
+function firstDifference(a, b) {
+  for (let i = 0; i < Math.min(a.length, b.length); ++i) if (a[i] !== b[i]) return i;
+  return a.length === b.length ? -1 : Math.min(a.length, b.length);
+}
+
+function assertSameBytes(actual, expected, what) {
+  const at = firstDifference(actual, expected);
+  assert.ok(at < 0, `${what}: differs first at byte ${at} (${actual.length} and ${expected.length} bytes)`);
+}
+
+test('the main menu is drawn pixel for pixel as the native machine draws it', async () => {
+  const native = nativeRun('');
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    const frame = await pageFrame(p);
+    // Not a blank frame that happens to match a blank one.
+    const colours = new Set();
+    for (let i = 0; i < frame.length; i += 3) colours.add(frame.readUIntBE(i, 3));
+    assert.ok(colours.size >= 3, 'the frame shows the menu');
+    assertSameBytes(frame, native.frame, 'the main menu frame');
+    assert.deepEqual(p.errors, []);
+  });
+});
+
+// A box frame from (100,100) to (300,200) in the drawing menu, and back.
+const kBoxSteps = ['3', '3'];
+const kBoxScript = `key 3
+key 3
+mouse 100 100 x3
+mouse 100 100 left
+mouse 100 100 x3
+mouse 300 200 x3
+mouse 300 200 left
+mouse 300 200 x3
+mouse 300 200 right
+mouse 300 200 x3
+`;
+
+test('a figure drawn with real pointer events gives the planes of the native run, and survives a reload', async () => {
+  const native = nativeRun(kBoxScript);
+  assert.ok(setDots(native.planes) > 0, 'the native run drew the box');
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    await press(p, kBoxSteps);
+    await clickDot(p, 100, 100);
+    await clickDot(p, 300, 200);
+    await clickDot(p, 300, 200, 'right');
+    await settle(p);
+    const planes = await pagePlanes(p);
+    assertSameBytes(planes, native.planes, 'the planes after the box');
+
+    await kept(p);
+    await p.reload();
+    await settle(p, 'main menu');
+    assertSameBytes(await pagePlanes(p), native.planes, 'the planes after a reload');
+    assert.deepEqual(p.errors, []);
+  });
+});
+
+// The cat of the README: loaded, then captured as sprite data.
+const catPng = fs.readFileSync(path.join(root, 'docs/cat.png'));
+const kCaptureScript = `key 1
+mouse 0 0 x2
+mouse 0 0 left
+mouse 15 15 x3
+mouse 15 15 left
+mouse 15 15
+key y
+key 1
+type cat.tex
+mouse 0 0 right
+mouse 0 0
+`;
+
+async function dropPicture(p, name, bytes, type) {
+  await p.evaluate(async (name, b64, type) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], name, { type: type }));
+    const box = document.getElementById('screen');
+    box.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    box.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, name, bytes.toString('base64'), type);
+  await settle(p);
+  await p.waitForFunction(() => page.keepTimer === null);
+}
+
+test('a dropped PNG loads as zuteku-screen load gives, and a capture downloads the native sprite data file', async () => {
+  const native = nativeRun(kCaptureScript, { files: { 'cat.png': catPng }, before: ['load', 'cat.png'] });
+  const nativeData = fs.readFileSync(path.join(native.dir, 'cat.tex'));
+  const downloads = tempDir('downloads');
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    await dropPicture(p, 'cat.png', catPng, 'image/png');
+    const loaded = await pagePlanes(p);
+    assert.ok(setDots(loaded) > 0, 'the cat is on the screen');
+    assertSameBytes(loaded, native.planes, 'the planes after the load');
+
+    await press(p, ['1']);
+    await clickDot(p, 0, 0);
+    await clickDot(p, 15, 15);
+    await press(p, ['y', '1']);
+    await p.keyboard.type('cat.tex');
+    await press(p, ['Enter']);
+    await clickDot(p, 0, 0, 'right');
+    await settle(p, 'main menu');
+    await kept(p);
+
+    const cdp = await p.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await p.click('#file-list a[data-name="cat.tex"]');
+    const file = path.join(downloads, 'cat.tex');
+    for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 25));
+    assertSameBytes(fs.readFileSync(file), nativeData, 'the downloaded cat.tex');
+    assert.deepEqual(p.errors, []);
+  });
+});
+
+test('a picture that does not decode is refused in the status line, the screen left as it was', async () => {
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    const before = await pagePlanes(p);
+    await dropPicture(p, 'broken.png', catPng.subarray(0, 60), 'image/png');
+    assert.match(await p.evaluate(() => document.getElementById('status').textContent), /broken\.png: not a picture/);
+    assertSameBytes(await pagePlanes(p), before, 'the planes');
+  });
+});
+
+// Sprite data chosen in the page's file list, then read by the restore menu
+// and placed with its top left dot at (200,100).
+const catDots = fs.readFileSync(path.join(root, 'docs/cat.dots'));
+const kRestoreScript = `key 2
+key 1
+type cat.tex
+mouse 200 100 x3
+mouse 200 100 left
+mouse 200 100 x3
+`;
+
+test('an uploaded sprite data file is read and placed as the native run places it', async () => {
+  const native = nativeRun(kRestoreScript, { files: { 'cat.tex': catDots } });
+  assert.ok(setDots(native.planes) > 0, 'the native run placed the cat');
+  const upload = path.join(tempDir('upload'), 'cat.tex');
+  fs.writeFileSync(upload, catDots);
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    const input = await p.$('#upload');
+    await input.uploadFile(upload);
+    await p.waitForSelector('#file-list a[data-name="cat.tex"]');
+    await press(p, ['2', '1']);
+    await p.keyboard.type('cat.tex');
+    await press(p, ['Enter']);
+    await clickDot(p, 200, 100);
+    await settle(p);
+    assertSameBytes(await pagePlanes(p), native.planes, 'the planes after the restore');
+    assert.deepEqual(p.errors, []);
+  });
+});
+
+test('the MS-DOS entry says there is no shell in a browser and goes back to its menu', async () => {
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    await press(p, ['8']);
+    await settle(p, 'no shell');
+    await press(p, ['a']);
+    await settle(p, 'main menu');
+    assert.deepEqual(p.errors, []);
+  });
+});
