@@ -341,3 +341,19 @@ test('the MS-DOS entry says there is no shell in a browser and goes back to its 
     assert.deepEqual(p.errors, []);
   });
 });
+
+test('marks left on the screen by a page that went away are taken off when the page comes back', async () => {
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    const blank = await pagePlanes(p);
+    await press(p, ['3', '8']);  // the grid on, in the drawing menu
+    const grid = await pagePlanes(p);
+    assert.ok(setDots(grid) > setDots(blank), 'the grid shows');
+    await p.evaluate(() => page.keep());
+    await kept(p);
+    await p.reload();
+    await settle(p, 'main menu');
+    assertSameBytes(await pagePlanes(p), blank, 'the planes after the reload');
+    assert.deepEqual(p.errors, []);
+  });
+});
