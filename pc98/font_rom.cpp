@@ -19,16 +19,17 @@ namespace {
 // the install puts it from the program's folder (ZUTEKU_FONT_INSTALLED,
 // relative), then where this build made it.
 std::vector<std::string> own_image_places() {
-  const std::string folder = program_folder();
-  std::vector<std::string> places;
-  if (!folder.empty()) places.push_back(folder + kFontImageName);
 #ifdef ZUTEKU_FONT_INSTALLED
-  if (!folder.empty()) places.push_back(folder + ZUTEKU_FONT_INSTALLED);
+  const char* installed = ZUTEKU_FONT_INSTALLED;
+#else
+  const char* installed = nullptr;
 #endif
 #ifdef ZUTEKU_FONT_IMAGE
-  places.push_back(ZUTEKU_FONT_IMAGE);
+  const char* built = ZUTEKU_FONT_IMAGE;
+#else
+  const char* built = nullptr;
 #endif
-  return places;
+  return part_places(kFontImageName, installed, built);
 }
 
 bool read_whole(const std::string& path, std::vector<uint8_t>& out) {

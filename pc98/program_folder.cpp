@@ -13,4 +13,15 @@ std::string program_folder() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+std::vector<std::string> part_places(const char* name, const char* installed, const char* built) {
+  const std::string folder = program_folder();
+  std::vector<std::string> places;
+  if (!folder.empty()) {
+    places.push_back(folder + name);
+    if (installed) places.push_back(folder + installed);
+  }
+  if (built) places.push_back(built);
+  return places;
+}
+
 }  // namespace pc98

@@ -31,15 +31,17 @@ struct Module {
 // relative, e.g. ../lib/zuteku/zuteku-window.so), then where this build
 // made it.
 std::vector<std::string> module_places() {
-  const std::string folder = program_folder();
-  std::vector<std::string> places{folder + kWindowModuleName};
 #ifdef ZUTEKU_WINDOW_INSTALLED
-  if (!folder.empty()) places.push_back(folder + ZUTEKU_WINDOW_INSTALLED);
+  const char* installed = ZUTEKU_WINDOW_INSTALLED;
+#else
+  const char* installed = nullptr;
 #endif
 #ifdef ZUTEKU_WINDOW_MODULE
-  places.push_back(ZUTEKU_WINDOW_MODULE);
+  const char* built = ZUTEKU_WINDOW_MODULE;
+#else
+  const char* built = nullptr;
 #endif
-  return places;
+  return part_places(kWindowModuleName, installed, built);
 }
 
 Module open_module() {

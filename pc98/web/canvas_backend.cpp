@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc98/compose.h"
+#include "pc98/display_look.h"
 #include "pc98/live.h"
 #include "pc98/machine_services.h"
 #include "pc98/status_line.h"
@@ -31,14 +32,6 @@ constexpr double kFrameIntervalMs = 1000.0 / 60;
 // The longest a mouse poll sleeps when nothing is new: a tool that polls in
 // a loop may be waiting for time to pass rather than for input.
 constexpr int kLongestPollSleepMs = 100;
-
-struct CursorSnapshot {
-  bool shown = false;
-  std::array<uint8_t, 64> pattern{};
-  int hot_col = 0, hot_row = 0, colour = 0, x = 0, y = 0;
-  bool operator==(const CursorSnapshot&) const = default;
-  bool looks_different(const CursorSnapshot& o) const { return (shown || o.shown) && !(*this == o); }
-};
 
 class CanvasBackend : public Backend {
  public:
@@ -101,26 +94,7 @@ class CanvasBackend : public Backend {
 
   static bool blink_phase(double now) { return static_cast<long long>(now / kBlinkHalfPeriodMs) % 2 == 0; }
 
-  static bool anything_blinks(const MachineFrame& f) {
-    if (f.text->cursor_visible) return true;
-    for (const auto& row : f.text->cells)
-      for (const Cell& c : row)
-        if (c.kind != CellKind::empty && (c.attr & kAttrBlink)) return true;
-    return false;
-  }
-
-  static CursorSnapshot cursor_now(const MachineFrame& f) {
-    const MouseDriver& mouse = *f.mouse;
-    CursorSnapshot c;
-    c.shown = mouse.shown;
-    c.pattern = mouse.pattern;
-    c.hot_col = mouse.hot_col;
-    c.hot_row = mouse.hot_row;
-    c.colour = mouse.colour;
-    c.x = mouse.x;
-    c.y = mouse.y;
-    return c;
-  }
+  static CursorSnapshot cursor_now(const MachineFrame& f) { return cursor_snapshot(*f.mouse, f.mouse->x, f.mouse->y); }
 
   static bool any_flips(const uint8_t* flips) {
     for (size_t i = 0; i < kPlanesBytes; ++i)
@@ -165,8 +139,7 @@ class CanvasBackend : public Backend {
     in.text = f.text;
     in.font = f.font;
     const CursorSnapshot cursor = cursor_now(f);
-    in.cursor = {cursor.shown, f.mouse->pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour,
-                 f.mouse->clamp_x(cursor.x), f.mouse->clamp_y(cursor.y)};
+    in.cursor = {cursor.shown, f.mouse->pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
     in.blink_on = blink_phase(now);
     compose_frame(in, frame_.data());
     // The canvas takes bytes red, green, blue, alpha.
