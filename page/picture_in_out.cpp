@@ -53,7 +53,7 @@ EMSCRIPTEN_KEEPALIVE int zuteku_page_put_picture(const uint8_t* rgba, int w, int
   const PictureDots dots = place_picture(image, 0, 0, 50, DotMapping::dark_set, colours);
   // No band or grid under the change: their marks would come off wrong.
   pid_t holder = 0;
-  if (!claim_marks_for_change(holder)) {
+  if (own_marks_shown() || !claim_marks_for_change(holder)) {
     g_said = std::string(name) + ": not put on the screen while a band, frame or the grid shows; try again at a menu";
     return 1;
   }

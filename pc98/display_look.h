@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pc98/compose.h"
 #include "pc98/input.h"
 #include "pc98/machine_services.h"
 #include "pc98/text_screen.h"
@@ -20,6 +21,20 @@ struct CursorSnapshot {
   // Whether a frame showing one looks different from a frame showing the other.
   bool looks_different(const CursorSnapshot& o) const { return (shown || o.shown) && !(*this == o); }
 };
+
+// What a frame of `f` is composed from, the cursor and the blink left for
+// the caller: the planes, their flips and the last frame's (null when there
+// is none), the registers, the text screen and its font.
+inline FrameInput frame_input(const MachineFrame& f, const uint8_t* last_planes) {
+  FrameInput in;
+  in.planes = f.planes;
+  in.flip_log = f.flip_log;
+  in.last_planes = last_planes;
+  in.registers = f.registers;
+  in.text = f.text;
+  in.font = f.font;
+  return in;
+}
 
 // The driver's cursor drawn at (x, y).
 inline CursorSnapshot cursor_snapshot(const MouseDriver& mouse, int x, int y) {

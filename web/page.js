@@ -36,6 +36,7 @@ const page = {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
     page.frames = (page.frames || 0) + 1;
+    page.frameAt = performance.now();
   },
   pictureChanged() { page.keepSoon(); },
   idle() {
@@ -209,8 +210,15 @@ function historyStep(step) {
   page.wake();
 }
 
+// The browser keeps its own keys: the function keys, those with the system
+// key, and reloading, closing and opening tabs and windows, the address.
+function browserKey(e) {
+  if (e.metaKey || /^F\d+$/.test(e.code)) return true;
+  return e.ctrlKey && ['KeyR', 'KeyW', 'KeyT', 'KeyN', 'KeyL', 'Tab'].includes(e.code);
+}
+
 document.addEventListener('keydown', (e) => {
-  if (e.target instanceof HTMLInputElement || !page.running) return;
+  if (e.target instanceof HTMLInputElement || !page.running || browserKey(e)) return;
   e.preventDefault();
   if (pageKey(e)) return;
   heldCodes.add(e.code);
@@ -260,6 +268,7 @@ canvas.addEventListener('pointerdown', (e) => {
   page.wake();
 });
 canvas.addEventListener('pointerup', (e) => {
+  page.inputAt = performance.now();
   sendPointer(e);
   if (Module._zuteku_page_button) Module._zuteku_page_button(e.button, 0);
   page.wake();

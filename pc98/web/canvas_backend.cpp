@@ -69,7 +69,7 @@ class CanvasBackend : public Backend {
 
   void hold_final_screen() override {
     io_.drop_input();
-    io_.set_activity("ended: a key starts it again");
+    io_.set_activity("ended: a key ends the run");
     io_.set_band(0, 0);
     dirty_ = true;
     for (;;) {
@@ -131,13 +131,7 @@ class CanvasBackend : public Backend {
   }
 
   void present(const MachineFrame& f, double now) {
-    FrameInput in;
-    in.planes = f.planes;
-    in.flip_log = f.flip_log;
-    in.last_planes = have_last_ ? last_planes_.data() : nullptr;
-    in.registers = f.registers;
-    in.text = f.text;
-    in.font = f.font;
+    FrameInput in = frame_input(f, have_last_ ? last_planes_.data() : nullptr);
     const CursorSnapshot cursor = cursor_now(f);
     in.cursor = {cursor.shown, f.mouse->pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
     in.blink_on = blink_phase(now);

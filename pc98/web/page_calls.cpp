@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <vector>
+
+#include "pc98/compose.h"
+#include "pc98/display_look.h"
 #include "pc98/input.h"
 #include "pc98/machine_services.h"
 #include "pc98/web/dom_keys.h"
@@ -78,6 +82,21 @@ EMSCRIPTEN_KEEPALIVE void zuteku_page_button(int button, int down) {
 EMSCRIPTEN_KEEPALIVE int zuteku_page_input_queued() {
   if (!g_io) return 0;
   return g_io->key_byte_queued() || (!g_key_wait && g_io->mouse_input_queued()) ? 1 : 0;
+}
+
+// For the page's benchmark: the time to compose one frame of the display as
+// it is now, in milliseconds, the mean of `n`.
+EMSCRIPTEN_KEEPALIVE double zuteku_page_frame_ms(int n) {
+  if (!g_io || n < 1) return 0;
+  pc98::MachineFrame f;
+  g_io->frame(&f);
+  pc98::FrameInput in = pc98::frame_input(f, nullptr);
+  in.flip_log = nullptr;
+  in.cursor = {true, f.mouse->pattern.data(), f.mouse->hot_col, f.mouse->hot_row, f.mouse->colour, 320, 200};
+  std::vector<pc98::Pixel> frame(pc98::kFramePixels);
+  const double start = emscripten_get_now();
+  for (int i = 0; i < n; ++i) pc98::compose_frame(in, frame.data());
+  return (emscripten_get_now() - start) / n;
 }
 
 // The whole scale at which the screen fits an area, as the window has it.

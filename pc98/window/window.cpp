@@ -630,14 +630,7 @@ class WindowBackend : public Backend {
   // caller: the planes, their flips and the last frame's, the registers, the
   // text screen and its font.
   FrameInput frame_input(const MachineFrame& f) const {
-    FrameInput in;
-    in.planes = f.planes;
-    in.flip_log = f.flip_log;
-    in.last_planes = have_last_ ? last_planes_.data() : nullptr;
-    in.registers = f.registers;
-    in.text = f.text;
-    in.font = f.font;
-    return in;
+    return pc98::frame_input(f, have_last_ ? last_planes_.data() : nullptr);
   }
 
   void present(const MachineFrame& f, Clock::time_point now, Bands bands) {

@@ -223,6 +223,10 @@ test('marks left on the screen by a page that went away are taken off when the p
     await press(p, ['3', '8']);  // the grid on, in the drawing menu
     const grid = await pagePlanes(p);
     assert.ok(setDots(grid) > setDots(blank), 'the grid shows');
+    // A picture under the grid would make it come off wrong: refused.
+    await dropPicture(p, 'cat.png', catPng, 'image/png');
+    assert.match(await p.evaluate(() => document.getElementById('status').textContent), /cat\.png: not put on the screen/);
+    assertSameBytes(await pagePlanes(p), grid, 'the planes after the refused drop');
     await p.evaluate(() => page.keep());
     await kept(p);
     await p.reload();

@@ -145,5 +145,5 @@ async function press(p, keys) {
   }
 }
 
-module.exports = { root, pageDir, nativeDir, kPlanesBytes, kScreenPath, kFolder, serve, stop, tempDir, withBrowser, openPage,
+module.exports = { address: () => address, root, pageDir, nativeDir, kPlanesBytes, kScreenPath, kFolder, serve, stop, tempDir, withBrowser, openPage,
                    settle, kept, pagePlanes, pageFrame, clickDot, press };
