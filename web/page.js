@@ -19,6 +19,11 @@ var Module = {
   page: null,
   onExit: (status) => page.ended(status),
 };
+// The runtime ends a run that exits while resumed from a wait by throwing
+// its exit status out of the wait: that is the end, not an error.
+window.addEventListener('unhandledrejection', (e) => {
+  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+});
 
 const page = {
   running: false,
@@ -91,6 +96,7 @@ const page = {
   },
 
   ended(status) {
+    if (!page.running && page.status !== undefined) return;
     page.running = false;
     document.getElementById('ended').hidden = false;
     page.keep();
@@ -206,7 +212,11 @@ function pageKey(e) {
 // Undo (-1) and redo (+1) of the picture: the window's keys for the
 // picture history, handed to the machine as the window hands them.
 function historyStep(step) {
-  if (Module._zuteku_page_history_step) Module._zuteku_page_history_step(step);
+  if (!Module._zuteku_page_history_step) {
+    page.say((step < 0 ? 'undo' : 'redo') + ' from the keyboard is not in the page yet');
+    return;
+  }
+  Module._zuteku_page_history_step(step);
   page.wake();
 }
 

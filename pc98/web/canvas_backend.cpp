@@ -22,6 +22,7 @@
 #include "pc98/live.h"
 #include "pc98/machine_services.h"
 #include "pc98/status_line.h"
+#include "pc98/web/exit_status.h"
 #include "pc98/web/page_calls.h"
 
 namespace pc98 {
@@ -83,6 +84,7 @@ class CanvasBackend : public Backend {
     dirty_ = true;
     last_present_ = -1e9;
     service();
+    page_ended(exit_status_now());
   }
 
  private:

@@ -20,6 +20,7 @@ EM_JS(void, js_show_status, (const char* text), { Module.page.showStatus(UTF8ToS
 EM_JS(void, js_show_frame, (const uint32_t* rgba), { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4)); });
 EM_JS(void, js_picture_changed, (), { Module.page.pictureChanged(); });
 EM_JS(void, js_idle, (), { Module.page.idle(); });
+EM_JS(void, js_ended, (int status), { Module.page.ended(status); });
 EM_ASYNC_JS(void, js_sleep, (int ms), { await Module.page.sleep(ms); });
 
 }  // namespace
@@ -31,6 +32,7 @@ void page_show_status(const char* utf8) { js_show_status(utf8); }
 void page_show_frame(const uint32_t* rgba) { js_show_frame(rgba); }
 void page_picture_changed() { js_picture_changed(); }
 void page_idle() { js_idle(); }
+void page_ended(int status) { js_ended(status); }
 void page_sleep(int ms, bool for_key) {
   g_key_wait = for_key;
   js_sleep(ms);

@@ -21,6 +21,8 @@ void page_show_frame(const uint32_t* rgba);
 void page_picture_changed();
 // The program waits for a key: a good moment to keep the files.
 void page_idle();
+// The run has ended with `status`.
+void page_ended(int status);
 // Gives the browser its turn until the page reports input or `ms` have
 // passed (-1: until input); `for_key` while the program waits for a key or
 // a line rather than polling the mouse.

@@ -205,13 +205,16 @@ test('an uploaded sprite data file is read and placed as the native run places i
   });
 });
 
-test('the MS-DOS entry says there is no shell in a browser and goes back to its menu', async () => {
+test('the MS-DOS entry says there is no shell in a browser and goes back to its menu; Q ends the run', async () => {
   await withBrowser(async (browser) => {
     const p = await openPage(browser);
     await press(p, ['8']);
     await settle(p, 'no shell');
     await press(p, ['a']);
     await settle(p, 'main menu');
+    await p.keyboard.press('q');
+    await p.waitForSelector('#ended:not([hidden])');
+    assert.equal(await p.evaluate(() => page.status), 0);
     assert.deepEqual(p.errors, []);
   });
 });
