@@ -1,5 +1,5 @@
-// The time to load the font ROM from the Shinonome fonts, as every boot of
-// the machine does (the whole boot has a budget of 30 ms).
+// The time to load the font ROM from its image, as a run that shows text does
+// (the whole boot has a budget of 30 ms).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

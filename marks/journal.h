@@ -52,6 +52,10 @@ int take_own_marks_off();
 // now (a band that is only being flashed does not count), or 0.
 pid_t marks_shown_by_other();
 
+// Whether marks of this run are shown now (a change made by this process to
+// the whole picture would be undone wrong when they come off).
+bool own_marks_shown();
+
 // For a change to the whole picture by another program: takes the journal
 // for this process, so that no run starts a mark during the change. Waits
 // while a band is flashed. False when the marks of a live run are shown:

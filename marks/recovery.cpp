@@ -145,6 +145,14 @@ pid_t marks_shown_by_other() {
   return 0;
 }
 
+bool own_marks_shown() {
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = written_journal(slot);
+    if (j != nullptr && load_word(j->owner) == this_mark_owner() && has_shown_marks(j)) return true;
+  }
+  return false;
+}
+
 bool claim_marks_for_change(pid_t& holder) {
   // Both journals, the side one when it is there: while the change is made no
   // run starts a mark in either.

@@ -1,131 +1,59 @@
-// The font ROM, filled once at boot from the Shinonome bitmap fonts through
-// FreeType. Every glyph is copied into the tables here, so a font read is a
-// table look-up. The NEC ruled-line rows are drawn by ruled_pieces.cpp.
+// The font ROM, filled once from a font ROM image: every pattern is copied
+// into the tables here, so a font read is a table look-up.
 #include "pc98/font_rom.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_BDF_H
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
-#include "pc98/ruled_pieces.h"
+#include "pc98/font_image.h"
+#include "pc98/program_folder.h"
 
 namespace pc98 {
 namespace {
 
-constexpr const char* kFontDir = "/usr/share/fonts/X11/misc";
-// JIS X 0201: ASCII-like roman half and the half-width katakana.
-constexpr const char* kAnkFile = "shnm8x16r.pcf.gz";
-// JIS X 0208, 16x16.
-constexpr const char* kKanjiFile = "shnmk16.pcf.gz";
-
-struct FtLibrary {
-  FT_Library lib = nullptr;
-  ~FtLibrary() {
-    if (lib) FT_Done_FreeType(lib);
-  }
-};
-
-struct FtFace {
-  FT_Face face = nullptr;
-  ~FtFace() {
-    if (face) FT_Done_Face(face);
-  }
-};
-
-// The font's ascent (dots above the baseline), from its properties, falling
-// back to the usual 14 of a 16-dot Shinonome face.
-int face_ascent(FT_Face face) {
-  BDF_PropertyRec prop;
-  if (FT_Get_BDF_Property(face, "FONT_ASCENT", &prop) == 0 &&
-      (prop.type == BDF_PROPERTY_TYPE_INTEGER || prop.type == BDF_PROPERTY_TYPE_CARDINAL)) {
-    return prop.type == BDF_PROPERTY_TYPE_INTEGER ? prop.u.integer : static_cast<int>(prop.u.cardinal);
-  }
-  return 14;
+// The program's own image: beside the program (the build folder), where
+// the install puts it from the program's folder (ZUTEKU_FONT_INSTALLED,
+// relative), then where this build made it.
+std::vector<std::string> own_image_places() {
+#ifdef ZUTEKU_FONT_INSTALLED
+  const char* installed = ZUTEKU_FONT_INSTALLED;
+#else
+  const char* installed = nullptr;
+#endif
+#ifdef ZUTEKU_FONT_IMAGE
+  const char* built = ZUTEKU_FONT_IMAGE;
+#else
+  const char* built = nullptr;
+#endif
+  return part_places(kFontImageName, installed, built);
 }
 
-// Renders glyph `index` into a cell of `width` dots (8 or 16) by 16 rows,
-// width / 8 bytes a row, MSB leftmost. False when it cannot be loaded.
-bool render(FT_Face face, int ascent, FT_UInt index, int width, uint8_t* cell) {
-  if (index == 0) return false;
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
-  if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
-    return false;
-  const FT_Bitmap& bm = face->glyph->bitmap;
-  if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
-  const int bytes_per_row = width / 8;
-  const int top = ascent - face->glyph->bitmap_top;
-  const int left = face->glyph->bitmap_left;
-  for (unsigned r = 0; r < bm.rows; ++r) {
-    const int y = top + static_cast<int>(r);
-    if (y < 0 || y >= 16) continue;
-    const uint8_t* src = bm.buffer + static_cast<int>(r) * bm.pitch;
-    uint8_t* dst = cell + y * bytes_per_row;
-    if (left == 0 && static_cast<int>(bm.width) <= width) {
-      // The usual case: the glyph fills the cell from its left edge.
-      const int bytes = (static_cast<int>(bm.width) + 7) / 8;
-      for (int b = 0; b < bytes; ++b) {
-        const int keep = static_cast<int>(bm.width) - 8 * b;
-        const uint8_t mask = keep >= 8 ? 0xFF : static_cast<uint8_t>(0xFF00 >> keep);
-        dst[b] |= static_cast<uint8_t>(src[b] & mask);
-      }
-      continue;
-    }
-    for (unsigned c = 0; c < bm.width; ++c) {
-      if (!(src[c >> 3] & (0x80 >> (c & 7)))) continue;
-      const int x = left + static_cast<int>(c);
-      if (x < 0 || x >= width) continue;
-      dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    }
-  }
-  return true;
-}
-
-int kanji_slot(uint16_t jis) {
-  const int row = jis >> 8, cell = jis & 0xFF;
-  if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return -1;
-  return (row - 0x21) * 94 + (cell - 0x21);
-}
-
-bool open_face(FT_Library lib, const std::string& path, FtFace& out, std::string& error) {
-  if (FT_New_Face(lib, path.c_str(), 0, &out.face) != 0) {
-    out.face = nullptr;
-    error = "pc98: cannot read the font file " + path +
-            " (install the Debian package xfonts-shinonome)";
-    return false;
-  }
-  // The face has one charmap, whose codes are the JIS codes of the font's
-  // character set; FreeType does not select it by itself.
-  if (out.face->num_charmaps > 0) FT_Set_Charmap(out.face, out.face->charmaps[0]);
-  return true;
+bool read_whole(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 }  // namespace
 
-bool FontRom::load(std::string& error) { return load_from(kFontDir, error); }
-
-void FontRom::load_in_background() {
-  if (!wanted_ || background_) return;
-  wanted_ = false;
-  background_ = true;
-  loader_ = std::thread([this] {
-    std::string error;
-    if (!load(error)) background_error_ = error;
-  });
-}
-
-void FontRom::finish_background() {
-  loader_.join();
-  background_ = false;
-  if (!background_error_.empty()) std::fprintf(stderr, "%s\n", background_error_.c_str());
-  background_error_.clear();
-}
-
-FontRom::~FontRom() {
-  if (loader_.joinable()) loader_.join();
+bool FontRom::load(std::string& error) {
+  if (const char* own = std::getenv("PC98_FONT"); own && *own) {
+    if (load_image(own, error)) return true;
+    std::fprintf(stderr, "pc98: PC98_FONT=%s is refused: %s; the program's own font is used\n", own, error.c_str());
+  }
+  std::string tried;
+  for (const std::string& place : own_image_places()) {
+    if (load_image(place, error)) return true;
+    tried += (tried.empty() ? "" : ", ") + place;
+  }
+  error = "pc98: the font ROM image " + std::string(kFontImageName) + " is missing (looked for " + tried +
+          "); it is made by the build";
+  return false;
 }
 
 void FontRom::load_now() {
@@ -134,69 +62,47 @@ void FontRom::load_now() {
   if (!load(error)) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
-bool FontRom::load_from(const std::string& dir, std::string& error) {
+bool FontRom::load_image(const std::string& path, std::string& error) {
   loaded_ = false;
   wanted_ = false;
   for (auto& g : ank16_) g.fill(0);
   for (auto& g : ank8_) g.fill(0);
-  kanji_.assign(94 * 94, std::array<uint8_t, 32>{});
+  kanji_.assign(kJisCells * kJisCells, std::array<uint8_t, 32>{});
   kanji_present_.reset();
 
-  FtLibrary ft;
-  if (FT_Init_FreeType(&ft.lib) != 0) {
-    ft.lib = nullptr;
-    error = "pc98: the font library could not be started";
+  std::vector<uint8_t> image;
+  if (!read_whole(path, image)) {
+    error = "cannot read " + path;
     return false;
   }
-  FtFace ank, kanji;
-  if (!open_face(ft.lib, dir + "/" + kAnkFile, ank, error)) return false;
-  if (!open_face(ft.lib, dir + "/" + kKanjiFile, kanji, error)) return false;
-
-  const int ank_ascent = face_ascent(ank.face);
-  for (int ch = 0x01; ch <= 0xFF; ++ch)
-    render(ank.face, ank_ascent, FT_Get_Char_Index(ank.face, static_cast<FT_ULong>(ch)), 8, ank16_[ch].data());
-
-  const int kanji_ascent = face_ascent(kanji.face);
-  FT_UInt index = 0;
-  FT_ULong code = FT_Get_First_Char(kanji.face, &index);
-  while (index != 0) {
-    const int slot = code <= 0xFFFF ? kanji_slot(static_cast<uint16_t>(code)) : -1;
-    if (slot >= 0 && render(kanji.face, kanji_ascent, index, 16, kanji_[slot].data())) kanji_present_.set(slot);
-    code = FT_Get_Next_Char(kanji.face, code, &index);
+  std::string why;
+  if (!is_font_image(image.data(), image.size(), why)) {
+    error = path + " is not a font ROM image (" + why + ")";
+    return false;
   }
-
-  // The NEC rows of ruled-line pieces: half-width ones in the left half of
-  // their 16x16 pattern, full-width ones across it.
-  for (int i = 0; i < kRuledPieceCount; ++i) {
-    uint8_t half[16];
-    draw_ruled_piece(i, 8, half);
-    const int half_slot = kanji_slot(static_cast<uint16_t>(kRuledHalfFirstJis + i));
-    const int full_slot = kanji_slot(static_cast<uint16_t>(kRuledFullFirstJis + i));
-    kanji_[half_slot].fill(0);
-    for (int r = 0; r < 16; ++r) kanji_[half_slot][r * 2] = half[r];
-    draw_ruled_piece(i, 16, kanji_[full_slot].data());
-    kanji_present_.set(half_slot);
-    kanji_present_.set(full_slot);
+  for (int ch = 0; ch < 256; ++ch) {
+    std::memcpy(ank8_[ch].data(), &image[kFontAnk8At + 8 * ch], 8);
+    std::memcpy(ank16_[ch].data(), &image[kFontAnk16At + 16 * ch], 16);
   }
-
-  // 8x8 patterns: each row is the union of two rows of the 8x16 pattern, so
-  // no stroke is lost.
-  for (int ch = 0; ch < 256; ++ch)
-    for (int r = 0; r < 8; ++r) ank8_[ch][r] = static_cast<uint8_t>(ank16_[ch][2 * r] | ank16_[ch][2 * r + 1]);
-
+  for (int slot = 0; slot < kJisCells * kJisCells; ++slot) {
+    std::memcpy(kanji_[slot].data(), &image[kFontKanjiAt + 32 * slot], 32);
+    bool drawn = slot == jis_slot(0x2121);
+    for (uint8_t b : kanji_[slot]) drawn = drawn || b != 0;
+    if (drawn) kanji_present_.set(slot);
+  }
   loaded_ = true;
   return true;
 }
 
 const uint8_t* FontRom::kanji16(uint16_t jis) const {
   need();
-  const int slot = kanji_slot(jis);
+  const int slot = jis_slot(jis);
   return slot >= 0 && kanji_present_.test(static_cast<size_t>(slot)) ? kanji_[slot].data() : blank_.data();
 }
 
 bool FontRom::has_kanji(uint16_t jis) const {
   need();
-  const int slot = kanji_slot(jis);
+  const int slot = jis_slot(jis);
   return slot >= 0 && kanji_present_.test(static_cast<size_t>(slot));
 }
 

@@ -1,15 +1,15 @@
-// The font ROM: character patterns by the codes of the BIOS font read, taken
-// from the free Shinonome bitmap fonts of Debian's xfonts-shinonome package.
-//   0x00nn  8x8 pattern of single-byte code nn (derived from the 8x16 one)
+// The font ROM: character patterns by the codes of the BIOS font read, read
+// from a font ROM image (pc98/font_image.h): the program's own, made at build
+// time from the free Shinonome fonts, or the dump of a real machine's ROM
+// that PC98_FONT names.
+//   0x00nn  8x8 pattern of single-byte code nn
 //   0x80nn  8x16 pattern of single-byte code nn (ASCII, half-width katakana)
 //   JIS     16x16 pattern of a JIS X 0208 character (row byte high, cell low)
-// The NEC ruled-line pieces, which the fonts lack, are drawn by our own code.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <bitset>
 #include <vector>
 
@@ -29,22 +29,19 @@ struct FontView {
 
 class FontRom {
  public:
-  // Loads the fonts from the system font directory; on failure a message in
-  // `error` naming the missing file and the package to install.
+  // Loads the image that PC98_FONT names, or else the program's own (beside
+  // the program, where the install puts it, or where the build made it); on
+  // failure a message in `error`. A PC98_FONT file that is not a font ROM
+  // image is refused in one line on stderr, and the program's own is read.
   bool load(std::string& error);
-  // The same from another directory holding the two font files.
-  bool load_from(const std::string& dir, std::string& error);
-  // Loads the fonts from the system font directory when a pattern is first
-  // asked for (a run that draws no character never reads the font files);
-  // a failure is told on stderr then, once. Nothing when already loaded.
+  // The same from the image file at `path`.
+  bool load_image(const std::string& path, std::string& error);
+  // Loads the image when a pattern is first asked for (a run that draws no
+  // character never reads it); a failure is told on stderr then, once.
+  // Nothing when already loaded.
   void load_on_first_use() {
-    if (!background_ && !loaded_) wanted_ = true;
+    if (!loaded_) wanted_ = true;
   }
-  // Starts that load now, on a thread of its own, when it is still to come
-  // (a window about to open will want patterns for its first frame); the
-  // first pattern asked for then waits for it to end.
-  void load_in_background();
-  ~FontRom();
   bool loaded() const {
     need();
     return loaded_;
@@ -74,23 +71,16 @@ class FontRom {
 
  private:
   void need() const {
-    if (background_) [[unlikely]] const_cast<FontRom*>(this)->finish_background();
     if (wanted_) [[unlikely]] const_cast<FontRom*>(this)->load_now();
   }
   void load_now();
-  void finish_background();
-
-  // The background load: only the thread touches the patterns until
-  // finish_background has joined it.
-  std::thread loader_;
-  bool background_ = false;
-  std::string background_error_;
 
   bool loaded_ = false;
   bool wanted_ = false;
   std::array<std::array<uint8_t, 16>, 256> ank16_{};
   std::array<std::array<uint8_t, 8>, 256> ank8_{};
-  // JIS rows and cells 0x21..0x7E, row-major: 94 x 94 patterns.
+  // JIS rows and cells 0x21..0x7E, row-major: 94 x 94 patterns; present
+  // are those with a dot set, and the ideographic space.
   std::vector<std::array<uint8_t, 32>> kanji_;
   std::bitset<94 * 94> kanji_present_;
   std::array<uint8_t, 32> blank_{};

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <utility>
 
+#include "pc98/at_exit.h"
 #include "pc98/end_signals.h"
+#include "pc98/frame_out.h"
 #include "pc98/live.h"
 #include "pc98/pty_shell.h"
 #include "pc98/script.h"
@@ -31,8 +33,7 @@ bool g_exit_handler_registered = false;
 void (*g_end_hook)() = nullptr;
 void (*g_step_key_hook)(StepKey, InputBoundary) = nullptr;
 
-// on_exit rather than atexit: the end path needs the exit status.
-void shutdown_at_exit(int status, void*) { Machine::shutdown(status); }
+void shutdown_at_exit(int status) { Machine::shutdown(status); }
 
 [[noreturn]] void bad_script(const std::string& message, bool throw_instead) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -119,17 +120,18 @@ void Machine::boot(const BootOptions& options) {
   if (options.hook_stdio) install_stdio_hooks();
   if (options.catch_signals) catch_end_signals();
   if (!g_exit_handler_registered) {
-    on_exit(shutdown_at_exit, nullptr);
+    run_at_exit(shutdown_at_exit);
     g_exit_handler_registered = true;
   }
 }
 
 namespace {
 
-// The text screen into the file PC98_TEXT_OUT names. The end of the run never
-// waits on it (a named pipe nobody reads is refused at once), and a text that
-// is not written whole is said in one line.
-void write_text_out(const char* path, const std::string& text) {
+// The text screen into the file PC98_TEXT_OUT names, the last frame into
+// the one PC98_FRAME_OUT names. The end of the run never waits on them (a
+// named pipe nobody reads is refused at once), and one not written whole is
+// said in one line.
+void write_out(const char* variable, const char* what, const char* path, const std::string& text) {
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   const char* p = text.data();
   size_t left = text.size();
@@ -145,7 +147,7 @@ void write_text_out(const char* path, const std::string& text) {
     left -= static_cast<size_t>(n);
   }
   if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) std::fprintf(stderr, "PC98_TEXT_OUT: the text screen is not written to %s: %s\n", path, std::strerror(err));
+  if (err != 0) std::fprintf(stderr, "%s: %s is not written to %s: %s\n", variable, what, path, std::strerror(err));
 }
 
 }  // namespace
@@ -157,7 +159,10 @@ void Machine::shutdown(int status) {
   if (g_end_hook) g_end_hook();
   std::fflush(stdout);
   Machine& m = *g_machine;
-  if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out) write_text_out(out, m.text_.dump_utf8());
+  if (const char* out = std::getenv("PC98_TEXT_OUT"); out && *out)
+    write_out("PC98_TEXT_OUT", "the text screen", out, m.text_.dump_utf8());
+  if (const char* out = std::getenv("PC98_FRAME_OUT"); out && *out)
+    write_out("PC98_FRAME_OUT", "the last frame", out, frame_ppm(m));
   // A failure's message stays readable until it has been seen; an end asked
   // for by a signal does not wait.
   if (m.backend_ && status != 0 && end_signal() == 0) m.backend_->hold_final_screen();
@@ -424,7 +429,7 @@ struct MachineServicesTable {
 
   static void frame_shown() { Machine::get().flip_log_.fill(0); }
 
-  static void load_font_soon() { Machine::get().font_.load_in_background(); }
+  static void load_font_soon() { (void)Machine::get().font_.loaded(); }
 
   [[noreturn]] static void input_used_up() { Machine::get().input_used_up(); }
 

@@ -1,5 +1,6 @@
 // Shift-JIS conversions. The ordinary characters go through glibc's iconv
-// with the CP932 table; the NEC ruled-line pieces, which no such table
+// with the CP932 table (in a C library that has no such table, such as the
+// web page's, its plain Shift_JIS one); the NEC ruled-line pieces, which no such table
 // knows, come from our own small table.
 #include "pc98/sjis.h"
 
@@ -18,7 +19,10 @@ constexpr const char* kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 // One iconv handle per direction and thread, opened on first use.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  Converter(const char* to, const char* from, const char* plain_to, const char* plain_from)
+      : cd_(iconv_open(to, from)) {
+    if (!ok()) cd_ = iconv_open(plain_to, plain_from);
+  }
   ~Converter() {
     if (ok()) iconv_close(cd_);
   }
@@ -49,12 +53,12 @@ class Converter {
 // written out in UTF-8 by the handlers that run at exit, after thread-local
 // and static objects may already be gone.
 Converter& from_sjis() {
-  thread_local Converter* c = new Converter("UTF-8", "CP932");
+  thread_local Converter* c = new Converter("UTF-8", "CP932", "UTF-8", "SHIFT_JIS");
   return *c;
 }
 
 Converter& to_sjis() {
-  thread_local Converter* c = new Converter("CP932", "UTF-8");
+  thread_local Converter* c = new Converter("CP932", "UTF-8", "SHIFT_JIS", "UTF-8");
   return *c;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc98/machine_services.h"
+#include "pc98/program_folder.h"
 #include "pc98/window/window.h"
 #include "pc98/window_bench.h"
 #include "pc98/window_module.h"
@@ -24,31 +25,23 @@ struct Module {
   std::string error;
 };
 
-// The running program's folder, with its slash ("" when it cannot be told).
-std::string program_folder() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = '\0';
-  const std::string path = self;
-  return path.substr(0, path.rfind('/') + 1);
-}
-
 // Where the object may be, in the order tried: beside the program (the
 // build folder, where every program and test of the build stands), then
 // where the install puts it, from the program's folder (ZUTEKU_WINDOW_INSTALLED,
 // relative, e.g. ../lib/zuteku/zuteku-window.so), then where this build
 // made it.
 std::vector<std::string> module_places() {
-  const std::string folder = program_folder();
-  std::vector<std::string> places{folder + kWindowModuleName};
 #ifdef ZUTEKU_WINDOW_INSTALLED
-  if (!folder.empty()) places.push_back(folder + ZUTEKU_WINDOW_INSTALLED);
+  const char* installed = ZUTEKU_WINDOW_INSTALLED;
+#else
+  const char* installed = nullptr;
 #endif
 #ifdef ZUTEKU_WINDOW_MODULE
-  places.push_back(ZUTEKU_WINDOW_MODULE);
+  const char* built = ZUTEKU_WINDOW_MODULE;
+#else
+  const char* built = nullptr;
 #endif
-  return places;
+  return part_places(kWindowModuleName, installed, built);
 }
 
 Module open_module() {

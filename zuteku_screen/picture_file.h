@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "zuteku_screen/decoded_picture.h"
+#include "raster/decoded_picture.h"
 
 // A picture file larger than this is not read.
 inline constexpr size_t kPictureFileMaxBytes = size_t{512} << 20;

@@ -4,14 +4,12 @@
 // before it finds that the file holds a few bytes.
 #pragma once
 
+#include "raster/decoded_picture.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// The largest picture that is decoded: this many dots a side, and this many
-// dots in all.
-inline constexpr long kPictureMaxSide = 16384;
-inline constexpr long kPictureMaxDots = 64L * 1000 * 1000;
 
 struct PictureHeader {
   const char* format = nullptr;  // "PNG", "GIF", "BMP", "JPEG"; nullptr for others

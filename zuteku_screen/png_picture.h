@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zuteku_screen/decoded_picture.h"
+#include "raster/decoded_picture.h"
 
 // Decodes the PNG in data[0..size) into out, as SDL2_image reads it: 16-bit
 // samples cut to their high byte, no gamma applied; palettes and greys

@@ -14,6 +14,7 @@
 #include "marks/square_file.h"
 #include "pc98/screen_file/planes.h"
 #include "pc98/screen_file/vram.h"
+#include "raster/picture_dots.h"
 #include "raster/pixels.h"
 #include "zuteku_screen/arguments.h"
 
@@ -89,14 +90,4 @@ void keep_screen_before(const std::string& what) {
   }
 }
 
-uint32_t screen_colour(int index) {
-  const pc98::VideoRegisters& regs = g_screen.registers();
-  if (pc98::palette_loaded(regs)) return pc98::palette_colour(regs, index);
-  pc98::VideoRegisters program{};
-  for (int i = 0; i < 16; ++i) {
-    program.palette[i][0] = kPalette[i].green;
-    program.palette[i][1] = kPalette[i].red;
-    program.palette[i][2] = kPalette[i].blue;
-  }
-  return pc98::palette_colour(program, index);
-}
+uint32_t screen_colour(int index) { return shown_colour(g_screen.registers(), index); }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pc98/compose.h"
+#include "pc98/display_look.h"
 #include "pc98/keycodes.h"
 #include "pc98/machine_services.h"
 #include "pc98/status_line.h"
@@ -120,15 +121,6 @@ bool env_is(const char* name, const char* value) {
   const char* v = std::getenv(name);
   return v && std::strcmp(v, value) == 0;
 }
-
-struct CursorSnapshot {
-  bool shown = false;
-  std::array<uint8_t, 64> pattern{};
-  int hot_col = 0, hot_row = 0, colour = 0, x = 0, y = 0;
-  bool operator==(const CursorSnapshot&) const = default;
-  // Whether a frame showing one looks different from a frame showing the other.
-  bool looks_different(const CursorSnapshot& o) const { return (shown || o.shown) && !(*this == o); }
-};
 
 class WindowBackend;
 WindowBackend* g_open = nullptr;
@@ -530,27 +522,10 @@ class WindowBackend : public Backend {
     return (std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) / kBlinkHalfPeriod) % 2 == 0;
   }
 
-  // Whether anything of the display would blink.
-  static bool anything_blinks(const MachineFrame& f) {
-    if (f.text->cursor_visible) return true;
-    for (const auto& row : f.text->cells)
-      for (const Cell& c : row)
-        if (c.kind != CellKind::empty && (c.attr & kAttrBlink)) return true;
-    return false;
-  }
-
   CursorSnapshot cursor_now(const MachineFrame& f) const {
-    const MouseDriver& mouse = *f.mouse;
-    CursorSnapshot c;
-    c.shown = mouse.shown;
-    c.pattern = mouse.pattern;
-    c.hot_col = mouse.hot_col;
-    c.hot_row = mouse.hot_row;
-    c.colour = mouse.colour;
     // The driver draws the cursor where the pointer is now, within its range.
-    c.x = mouse.clamp_x(pointer_x_);
-    c.y = mouse.clamp_y(pointer_y_);
-    return c;
+    const MouseDriver& mouse = *f.mouse;
+    return cursor_snapshot(mouse, mouse.clamp_x(pointer_x_), mouse.clamp_y(pointer_y_));
   }
 
   // Frames are composed and sent a band of 20 rows at a time: a band whose
@@ -661,14 +636,7 @@ class WindowBackend : public Backend {
   // caller: the planes, their flips and the last frame's, the registers, the
   // text screen and its font.
   FrameInput frame_input(const MachineFrame& f) const {
-    FrameInput in;
-    in.planes = f.planes;
-    in.flip_log = f.flip_log;
-    in.last_planes = have_last_ ? last_planes_.data() : nullptr;
-    in.registers = f.registers;
-    in.text = f.text;
-    in.font = f.font;
-    return in;
+    return pc98::frame_input(f, have_last_ ? last_planes_.data() : nullptr);
   }
 
   void present(const MachineFrame& f, Clock::time_point now, Bands bands) {

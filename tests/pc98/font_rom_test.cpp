@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "pc98/font_image.h"
 #include "pc98/ruled_pieces.h"
 
 namespace {
@@ -220,17 +226,72 @@ TEST(FontRom, HalfWidthPiecesUseTheLeftHalfOfTheirPattern) {
   EXPECT_EQ(full_right, 16);
 }
 
-TEST(FontRom, AMissingFontFileNamesTheFileAndThePackage) {
+TEST(FontRom, AMissingImageLeavesNothingHalfLoaded) {
   pc98::FontRom rom;
   std::string error;
-  EXPECT_FALSE(rom.load_from("/nonexistent-font-dir", error));
+  EXPECT_FALSE(rom.load_image("/nonexistent-font-dir/zuteku-font.rom", error));
   EXPECT_FALSE(rom.loaded());
-  EXPECT_NE(error.find("shnm8x16r.pcf.gz"), std::string::npos) << error;
-  EXPECT_NE(error.find("xfonts-shinonome"), std::string::npos) << error;
-  // Nothing is left half loaded: reads are blank.
+  EXPECT_NE(error.find("/nonexistent-font-dir/zuteku-font.rom"), std::string::npos) << error;
   uint8_t buf[34];
   rom.read(0x8041, buf);
   for (int i = 2; i < 18; ++i) EXPECT_EQ(buf[i], 0);
 }
 
+// PC98_FONT: a dump in the image's layout is read in place of the
+// program's own image; anything else is refused in one line and the
+// program's own is read.
+TEST(FontRom, PC98FontTakesADumpInTheImagesLayoutAndRefusesAnythingElse) {
+  std::vector<uint8_t> own;
+  {
+    std::ifstream in(std::string(ZUTEKU_BUILD_DIR) + "/" + pc98::kFontImageName, std::ios::binary);
+    own.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(own.size(), pc98::kFontImageBytes);
+  std::vector<uint8_t> marked = own;  // a dump whose 8x16 'A' is a full block
+  std::fill_n(marked.begin() + pc98::kFontAnk16At + 16 * 'A', 16, 0xFF);
+  std::vector<uint8_t> shifted(own.begin() + 16, own.end());  // the layout off by one pattern
+  shifted.resize(own.size(), 0);
+  std::vector<uint8_t> blank_kanji = marked;
+  std::fill(blank_kanji.begin() + pc98::kFontKanjiAt, blank_kanji.end(), 0);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool taken;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a dump in the layout", marked, true, ""},
+      {"too short", std::vector<uint8_t>(own.begin(), own.end() - 1), false, "288895 bytes"},
+      {"empty", {}, false, "0 bytes"},
+      {"shifted", shifted, false, "single-byte"},
+      {"no kanji", blank_kanji, false, "16x16 kanji"},
+  };
+  const std::string path = testing::TempDir() + "pc98_font_dump.rom";
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    setenv("PC98_FONT", path.c_str(), 1);
+    pc98::FontRom rom;
+    std::string error;
+    testing::internal::CaptureStderr();
+    const bool loaded = rom.load(error);
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("PC98_FONT");
+    ASSERT_TRUE(loaded) << c.what << ": " << error;
+    const uint8_t* a = rom.ank16('A');
+    const bool block = std::all_of(a, a + 16, [](uint8_t b) { return b == 0xFF; });
+    EXPECT_EQ(block, c.taken) << c.what;
+    if (c.taken) {
+      EXPECT_EQ(said, "") << c.what;
+    } else {
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+      EXPECT_NE(said.find("PC98_FONT=" + path), std::string::npos) << said;
+      EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said;
+      EXPECT_TRUE(rom.has_kanji(0x3021)) << c.what << ": the program's own image is read";
+    }
+  }
+  std::remove(path.c_str());
+}
 }  // namespace

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+// The largest picture that is decoded: this many dots a side, and this many
+// dots in all.
+inline constexpr long kPictureMaxSide = 16384;
+inline constexpr long kPictureMaxDots = 64L * 1000 * 1000;
+
 struct DecodedPicture {
   int width = 0, height = 0;
   // One byte a dot, an index into `palette` (true), or four bytes a dot:
