@@ -14,7 +14,7 @@
 #include "pc98/machine.h"
 #include "pc98/screen_file/planes.h"
 #include "raster/picture_dots.h"
-#include "screen/keep_picture.h"
+#include "screen/picture_change.h"
 
 namespace {
 

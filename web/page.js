@@ -212,11 +212,7 @@ function pageKey(e) {
 // Undo (-1) and redo (+1) of the picture: the window's keys for the
 // picture history, handed to the machine as the window hands them.
 function historyStep(step) {
-  if (!Module._zuteku_page_history_step) {
-    page.say((step < 0 ? 'undo' : 'redo') + ' from the keyboard is not in the page yet');
-    return;
-  }
-  Module._zuteku_page_history_step(step);
+  Module.ccall('zuteku_page_history_step', null, ['number'], [step]);
   page.wake();
 }
 

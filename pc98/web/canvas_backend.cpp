@@ -61,7 +61,7 @@ class CanvasBackend : public Backend {
     page_idle();
     for (;;) {
       service();
-      if (io_.key_byte_queued()) return;
+      if (io_.key_byte_queued() || io_.step_key_queued()) return;
       page_sleep(sleep_ms(-1), true);
     }
   }

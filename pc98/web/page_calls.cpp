@@ -83,7 +83,13 @@ EMSCRIPTEN_KEEPALIVE void zuteku_page_button(int button, int down) {
 // at a menu stays unread, as it reaches no tool).
 EMSCRIPTEN_KEEPALIVE int zuteku_page_input_queued() {
   if (!g_io) return 0;
-  return g_io->key_byte_queued() || (!g_key_wait && g_io->mouse_input_queued()) ? 1 : 0;
+  return g_io->key_byte_queued() || g_io->step_key_queued() || (!g_key_wait && g_io->mouse_input_queued()) ? 1 : 0;
+}
+
+// The page's undo (step < 0) and redo (step > 0) keys, which the emulated
+// keyboard never sees, as the window hands them on.
+EMSCRIPTEN_KEEPALIVE void zuteku_page_history_step(int step) {
+  if (g_io && step != 0) g_io->add_step_key(step < 0 ? pc98::StepKey::undo : pc98::StepKey::redo);
 }
 
 // For the page's benchmark: the time to compose one frame of the display as

@@ -105,6 +105,40 @@ test('a figure drawn with real pointer events gives the planes of the native run
   });
 });
 
+// Ctrl+Z and Ctrl+Y in the page, as in the window: the box goes and comes
+// back, and the status line says what was undone.
+test('Ctrl+Z takes the box back and Ctrl+Y brings it forward, said in the status line', async () => {
+  const native = nativeRun(kBoxScript);
+  await withBrowser(async (browser) => {
+    const p = await openPage(browser);
+    await press(p, kBoxSteps);
+    await clickDot(p, 100, 100);
+    await clickDot(p, 300, 200);
+    await clickDot(p, 300, 200, 'right');
+    await settle(p);
+    assertSameBytes(await pagePlanes(p), native.planes, 'the planes after the box');
+    const chord = async (...keys) => {
+      for (const k of keys) await p.keyboard.down(k);
+      for (const k of keys.reverse()) await p.keyboard.up(k);
+    };
+    await chord('Control', 'z');
+    await settle(p, 'undid: box 100,100-300,200');
+    assert.equal(setDots(await pagePlanes(p)), 0, 'the box is still there after Ctrl+Z');
+    await chord('Control', 'y');
+    await settle(p, 'redid: box 100,100-300,200');
+    assertSameBytes(await pagePlanes(p), native.planes, 'the planes after Ctrl+Y');
+    await chord('Control', 'z');
+    await settle(p, 'undid: box');
+    await chord('Control', 'Shift', 'Z');
+    await settle(p, 'redid: box 100,100-300,200');
+    assertSameBytes(await pagePlanes(p), native.planes, 'the planes after Ctrl+Shift+Z');
+    // The menu saw none of the keys: it still takes its own.
+    await press(p, ['1']);
+    await settle(p, 'free-hand curve');
+    assert.deepEqual(p.errors, []);
+  });
+});
+
 // The cat of the README: loaded, then captured as sprite data.
 const catPng = fs.readFileSync(path.join(root, 'docs/cat.png'));
 const kCaptureScript = `key 1
