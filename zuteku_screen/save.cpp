@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <vector>
 
 #include "pc98/screen_file/planes.h"
 #include "zuteku_screen/arguments.h"
@@ -21,21 +22,26 @@ int command_save(int argc, char** argv) {
 
   open_screen_to_read();
   const uint8_t* planes = screen_planes();
-  SDL_Surface* surface =
-      sdl_image().SDL_CreateRGBSurfaceWithFormat(0, pc98::kScreenWidth, pc98::kScreenHeight, 24, SDL_PIXELFORMAT_RGB24);
-  if (surface == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
+  // The sixteen colour indexes of the screen as they are, four bits a dot,
+  // under a palette of the screen's colours.
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = screen_colour(i);
+  constexpr size_t kPitch = pc98::kScreenWidth / 2;
+  std::vector<uint8_t> rows(kPitch * pc98::kScreenHeight);
   for (int y = 0; y < pc98::kScreenHeight; ++y) {
-    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < pc98::kScreenWidth; ++x) {
-      const uint32_t rgb = colours[pc98::dot_colour(planes, x, y)];
-      row[x * 3 + 0] = static_cast<uint8_t>(rgb >> 16);
-      row[x * 3 + 1] = static_cast<uint8_t>(rgb >> 8);
-      row[x * 3 + 2] = static_cast<uint8_t>(rgb);
+    uint8_t* row = rows.data() + y * kPitch;
+    for (int x = 0; x < pc98::kScreenWidth; x += 2) {
+      row[x / 2] = static_cast<uint8_t>(pc98::dot_colour(planes, x, y) << 4 | pc98::dot_colour(planes, x + 1, y));
     }
   }
-
-  write_png_file(surface, path);
+  PngPicture picture;
+  picture.width = pc98::kScreenWidth;
+  picture.height = pc98::kScreenHeight;
+  picture.dots = PngDots::palette_4;
+  picture.rows = rows.data();
+  picture.pitch = kPitch;
+  picture.palette = colours;
+  picture.palette_size = 16;
+  write_png_file(picture, path);
   return 0;
 }

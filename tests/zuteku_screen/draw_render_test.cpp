@@ -16,6 +16,8 @@ using namespace testing_support;
 
 using screen_test::read_png;
 using screen_test::Rgb;
+using screen_test::png_depth;
+using screen_test::PngDepth;
 
 namespace {
 
@@ -101,6 +103,9 @@ TEST(ScreenDraw, EveryDirectionWithoutAWindow) {
   RunResult rendered = run_zuteku_screen({"render", dir.file("pic.tex"), dir.file("r.png"), "--scale", "3"}, busy_screen());
   ASSERT_EQ(rendered.status, 0) << rendered.err;
   EXPECT_TRUE(rendered.screen.same_picture(busy_screen())) << "render does not touch the screen";
+  // One bit of grey a pixel (PNG's colour type 0), as a page of black and
+  // white needs.
+  EXPECT_EQ(png_depth(dir.file("r.png")), (PngDepth{1, 0}));
   const Rgb r = read_png(dir.file("r.png"));
   ASSERT_EQ(r.width, 37 * 3);
   ASSERT_EQ(r.height, 23 * 3);

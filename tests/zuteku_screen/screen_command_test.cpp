@@ -16,9 +16,12 @@
 #include "raster/pixels.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"
+#include "tests/zuteku_screen/screen_test_util.h"
 
 using namespace testing_support;
 using namespace sprite_test;
+using screen_test::png_depth;
+using screen_test::PngDepth;
 
 namespace {
 
@@ -253,6 +256,9 @@ TEST(ScreenSaveLoad, SixteenColoursRoundTrip) {
   RunResult saved = run_zuteku_screen({"save", dir.file("s.png")}, picture);
   ASSERT_EQ(saved.status, 0) << saved.err;
   EXPECT_TRUE(saved.screen.same_picture(picture));
+  // Four bits a dot under a palette (PNG's colour type 3): the screen's own
+  // sixteen colours.
+  EXPECT_EQ(png_depth(dir.file("s.png")), (PngDepth{4, 3}));
 
   SDL_Surface* loaded = IMG_Load(dir.file("s.png").c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

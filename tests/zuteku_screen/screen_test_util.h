@@ -70,4 +70,18 @@ inline Rgb read_png(const std::string& path) {
   return out;
 }
 
+// The bit depth and colour type of a PNG file, from its header (0, 0 when it
+// has none).
+struct PngDepth {
+  int bits = 0, colour_type = 0;
+  bool operator==(const PngDepth&) const = default;
+};
+
+inline PngDepth png_depth(const std::string& path) {
+  const std::string bytes = testing_support::read_file(path);
+  // The signature, the IHDR chunk's length and name, width and height.
+  if (bytes.size() < 26 || bytes.compare(12, 4, "IHDR") != 0) return {};
+  return {static_cast<uint8_t>(bytes[24]), static_cast<uint8_t>(bytes[25])};
+}
+
 }  // namespace screen_test
