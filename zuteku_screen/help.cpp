@@ -28,6 +28,8 @@ const char kOverview[] =
     "                    put sprite data on the screen, as zuteku's restore menu does\n"
     "  render FILE OUT.png [--scale N]\n"
     "                    write sprite data as a PNG, black on white, screen unused\n"
+    "  convert IMAGE FILE [--threshold N] [--light] [--transform T] [--size W,H]\n"
+    "                    write a picture file as sprite data, screen unused\n"
     "  help [COMMAND]    this text, or the help of one command\n"
     "\n"
     "Before load, clear and zuteku's changes to the whole picture (clear all,\n"
@@ -137,6 +139,23 @@ const char kRender[] =
     "\n"
     "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
 
+const char kConvert[] =
+    "Usage: zuteku-screen convert IMAGE FILE [--threshold N] [--light]\n"
+    "                                        [--transform T] [--size W,H]\n"
+    "\n"
+    "Writes the picture file IMAGE to FILE as sprite data in one step, byte for\n"
+    "byte as load IMAGE followed by sprite of the picture's region (0 0 W-1 H-1)\n"
+    "would: the picture is read as load reads it, its dots are dark or light by\n"
+    "load's rule (dark ones become \"B\"), and the file is written as sprite\n"
+    "writes it. The screen file is neither read nor written. A picture larger\n"
+    "than 640x400 is cut to that, with a warning, as load cuts it.\n"
+    "\n"
+    "  --threshold N   the dark/light border, 0 to 100 (percent of white)\n"
+    "  --light         take the light dots as \"B\" instead\n"
+    "  --transform T   as sprite: as_is, inverted, mirrored, flipped, rotated_cw,\n"
+    "                  rotated_ccw\n"
+    "  --size W,H      as sprite: the size of the picture in the header\n";
+
 struct Topic {
   const char* name;
   const char* text;
@@ -145,6 +164,7 @@ struct Topic {
 const Topic kTopics[] = {
     {"load", kLoad}, {"save", kSave}, {"clear", kClear}, {"sprite", kSprite},
     {"undo", kUndo}, {"history", kHistory}, {"draw", kDraw}, {"render", kRender},
+    {"convert", kConvert},
 };
 
 }  // namespace

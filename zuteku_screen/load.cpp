@@ -12,6 +12,7 @@
 #include "pc98/screen_file/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
+#include "zuteku_screen/picture_dots.h"
 #include "zuteku_screen/picture_file.h"
 #include "zuteku_screen/screen_access.h"
 
@@ -19,37 +20,12 @@ namespace {
 
 constexpr long kFarOff = 1000000;  // --at beyond this is surely a mistake
 
-enum class Mapping { dark_set, light_set, colours };
-
-// Straight alpha laid over a ground level (0 black, 255 white).
-inline int over(int value, int alpha, int ground) {
-  if (alpha == 255) return value;
-  return (value * alpha + ground * (255 - alpha) + 127) / 255;
-}
-
-// The colour index whose colour on the screen is nearest to (r, g, b).
-uint8_t nearest_colour(const uint32_t colours[16], int r, int g, int b) {
-  int best = 0;
-  long best_distance = -1;
-  for (int i = 0; i < 16; ++i) {
-    const int pr = (colours[i] >> 16) & 0xFF, pg = (colours[i] >> 8) & 0xFF, pb = colours[i] & 0xFF;
-    const long d = static_cast<long>(r - pr) * (r - pr) + static_cast<long>(g - pg) * (g - pg) +
-                   static_cast<long>(b - pb) * (b - pb);
-    if (best_distance < 0 || d < best_distance) {
-      best = i;
-      best_distance = d;
-    }
-  }
-  return static_cast<uint8_t>(best);
-}
-
 }  // namespace
 
 int command_load(int argc, char** argv) {
   const char* image_path = nullptr;
-  long at_x = 0, at_y = 0, threshold = 50;
-  Mapping mapping = Mapping::dark_set;
-  bool mapping_named = false;
+  long at_x = 0, at_y = 0;
+  DotRule rule;
   for (int i = 0; i < argc; ++i) {
     const char* word = argv[i];
     if (std::strcmp(word, "--at") == 0) {
@@ -57,17 +33,7 @@ int command_load(int argc, char** argv) {
         refuse("--at wants X,Y, two whole numbers (as --at 10,20)");
       }
       ++i;
-    } else if (std::strcmp(word, "--threshold") == 0) {
-      if (i + 1 >= argc || !parse_number(argv[i + 1], 0, 100, &threshold)) {
-        refuse("--threshold wants a whole number from 0 to 100");
-      }
-      ++i;
-    } else if (std::strcmp(word, "--light") == 0 || std::strcmp(word, "--colours") == 0 ||
-               std::strcmp(word, "--colors") == 0) {
-      Mapping m = word[2] == 'l' ? Mapping::light_set : Mapping::colours;
-      if (mapping_named && m != mapping) refuse("--light and --colours exclude each other");
-      mapping = m;
-      mapping_named = true;
+    } else if (dot_rule_option(argc, argv, &i, &rule)) {
     } else if (word[0] == '-' && word[1] != '\0') {
       refuse("load: unknown option %s", word);
     } else if (image_path == nullptr) {
@@ -77,7 +43,7 @@ int command_load(int argc, char** argv) {
     }
   }
   if (image_path == nullptr) refuse("load: which picture file? (zuteku-screen load IMAGE)");
-  if (mapping == Mapping::colours && threshold != 50) {
+  if (rule.mapping == DotMapping::colours && rule.threshold != 50) {
     // Harmless, but the user may think it does something.
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
@@ -91,62 +57,13 @@ int command_load(int argc, char** argv) {
 
   // Which bits of the planes the picture covers and what they become,
   // worked out before the screen is touched.
-  const int w = image.width, h = image.height;
-  const long x0 = std::max(0L, at_x), y0 = std::max(0L, at_y);
-  const long x1 = std::min<long>(pc98::kScreenWidth, at_x + w);
-  const long y1 = std::min<long>(pc98::kScreenHeight, at_y + h);
-  const bool cut = at_x < 0 || at_y < 0 || at_x + w > pc98::kScreenWidth || at_y + h > pc98::kScreenHeight;
-  if (x0 >= x1 || y0 >= y1) {
-    refuse("the picture (%dx%d at %ld,%ld) has no dot on the 640x400 screen", w, h, at_x, at_y);
+  rule.colours = colours;
+  const PlacedPicture placed = place_picture(image, at_x, at_y, rule);
+  if (!placed.on_screen()) {
+    refuse("the picture (%dx%d at %ld,%ld) has no dot on the 640x400 screen", image.width, image.height, at_x, at_y);
   }
-  std::vector<uint8_t> covered(pc98::kPlaneBytes, 0);
-  std::vector<uint8_t> value(pc98::kPlanesBytes, 0);
-  const long dark_below = threshold * 2550;  // luminance x 1000 against N% of 255
-  const bool light_set = mapping == Mapping::light_set;
-  auto colour_of = [&](int r, int g, int b, int a) -> uint8_t {
-    if (mapping == Mapping::colours) return nearest_colour(colours, over(r, a, 0), over(g, a, 0), over(b, a, 0));
-    const long lum = 299L * over(r, a, 255) + 587L * over(g, a, 255) + 114L * over(b, a, 255);
-    return (lum < dark_below) != light_set ? 15 : 0;
-  };
-  // A picture of up to 256 colours is taken through its palette (each entry
-  // worked out once).
-  uint8_t by_index[256] = {};
-  if (image.indexed) {
-    for (int i = 0; i < image.colours; ++i) {
-      const auto& e = image.palette[i];
-      by_index[i] = colour_of(e[0], e[1], e[2], e[3]);
-    }
-  }
-  uint8_t colour_row[pc98::kScreenWidth + 8];
-  for (long sy = y0; sy < y1; ++sy) {
-    // The colours of the row's covered dots first, then the plane bits.
-    const uint8_t* row = image.row(static_cast<int>(sy - at_y));
-    const int n = static_cast<int>(x1 - x0);
-    if (image.indexed) {
-      const uint8_t* p = row + (x0 - at_x);
-      for (int i = 0; i < n; ++i) colour_row[i] = by_index[p[i]];
-    } else {
-      const uint8_t* p = row + (x0 - at_x) * 4;
-      for (int i = 0; i < n; ++i, p += 4) colour_row[i] = colour_of(p[0], p[1], p[2], p[3]);
-    }
-    // Eight dots make a byte of each plane: gather them, then store once.
-    const size_t row_offset = static_cast<size_t>(pc98::dot_offset(0, static_cast<int>(sy)));
-    for (int i = 0; i < n;) {
-      const int sx = static_cast<int>(x0) + i;
-      const size_t offset = row_offset + static_cast<size_t>(sx >> 3);
-      const int first = sx & 7;
-      const int count = std::min(8 - first, n - i);
-      uint8_t bytes[pc98::kPlaneCount];
-      if (count == 8) {
-        pc98::eight_colours_to_bytes(colour_row + i, bytes);
-      } else {
-        pc98::colours_to_bytes(colour_row + i, first, count, bytes);
-      }
-      covered[offset] = static_cast<uint8_t>((0xFF >> first) & (0xFF << (8 - first - count)));
-      for (int k = 0; k < pc98::kPlaneCount; ++k) value[offset + k * pc98::kPlaneBytes] = bytes[k];
-      i += count;
-    }
-  }
+  const std::vector<uint8_t>& covered = placed.covered;
+  const std::vector<uint8_t>& value = placed.planes;
 
   // Only the bytes the picture covers are written, those of its edges under
   // their masks, one plane byte at a time and each change of a byte atomic:
@@ -167,13 +84,8 @@ int command_load(int argc, char** argv) {
   }
   release_screen();
 
-  if (cut) {
-    std::fprintf(stderr,
-                 "zuteku-screen: warning: the picture (%dx%d at %ld,%ld) runs past the 640x400 screen; "
-                 "the parts outside are cut\n",
-                 w, h, at_x, at_y);
-  }
-  if (mapping == Mapping::colours) {
+  if (placed.cut) warn_picture_cut(image, at_x, at_y);
+  if (rule.mapping == DotMapping::colours) {
     // Sprite data takes only the blue plane: a picture without it there
     // would give data of nothing but "." dots.
     bool any_set = false;

@@ -527,7 +527,7 @@ TEST(ScreenErrors, AScreenFileOfTheWrongSizeIsRefused) {
 }
 
 TEST(ScreenHelp, EverySubcommandHasIts) {
-  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render"}) {
+  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "convert"}) {
     SCOPED_TRACE(name);
     RunResult a = run_zuteku_screen({name, "--help"}, ScreenImage());
     RunResult b = run_zuteku_screen({"help", name}, ScreenImage());
@@ -537,7 +537,7 @@ TEST(ScreenHelp, EverySubcommandHasIts) {
   }
   RunResult all = run_zuteku_screen({"--help"}, ScreenImage());
   EXPECT_EQ(all.status, 0);
-  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "--threshold", "--light",
+  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "convert", "--threshold", "--light",
                            "--colours", "--transform", "--size"})
     EXPECT_NE(all.out.find(name), std::string::npos) << name;
 }
