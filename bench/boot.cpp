@@ -22,29 +22,6 @@
 #include "bench/child_process.h"
 #include "bench/medians.h"
 
-namespace {
-
-// Milliseconds from the start of the program to its end, its output sent to
-// /dev/null; negative when it could not be run.
-double time_run(const std::vector<std::string>& args, const std::vector<std::string>& env_strings) {
-  std::vector<char*> argv = exec_list(args), env = exec_list(env_strings);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return ms_since(t0);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
   const std::string zuteku = beside_me("zuteku");
@@ -60,10 +37,10 @@ int main(int argc, char** argv) {
   const char* options[] = {"/C", "/V", "/H"};
   std::vector<double> floor, disk[3], ram[3];
   for (int i = 0; i < runs; ++i) {
-    floor.push_back(time_run({"true"}, disk_env));
+    floor.push_back(timed_run({"true"}, disk_env));
     for (int k = 0; k < 3; ++k) {
-      disk[k].push_back(time_run({zuteku, options[k]}, disk_env));
-      if (have_ram) ram[k].push_back(time_run({zuteku, options[k]}, ram_env));
+      disk[k].push_back(timed_run({zuteku, options[k]}, disk_env));
+      if (have_ram) ram[k].push_back(timed_run({zuteku, options[k]}, ram_env));
     }
   }
   for (int k = 0; k < 3; ++k)

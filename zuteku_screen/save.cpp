@@ -28,10 +28,18 @@ int command_save(int argc, char** argv) {
   for (int i = 0; i < 16; ++i) colours[i] = screen_colour(i);
   constexpr size_t kPitch = pc98::kScreenWidth / 2;
   std::vector<uint8_t> rows(kPitch * pc98::kScreenHeight);
-  for (int y = 0; y < pc98::kScreenHeight; ++y) {
-    uint8_t* row = rows.data() + y * kPitch;
-    for (int x = 0; x < pc98::kScreenWidth; x += 2) {
-      row[x / 2] = static_cast<uint8_t>(pc98::dot_colour(planes, x, y) << 4 | pc98::dot_colour(planes, x + 1, y));
+  // Eight dots at a time: a byte of each plane gives four bytes of the row.
+  for (int at = 0; at < pc98::kPlaneBytes; ++at) {
+    uint8_t* out = rows.data() + static_cast<size_t>(at) * 4;
+    for (int pair = 0; pair < 4; ++pair) {
+      const int left = 7 - 2 * pair, right = left - 1;
+      int hi = 0, lo = 0;
+      for (int k = 0; k < pc98::kPlaneCount; ++k) {
+        const uint8_t b = planes[k * pc98::kPlaneBytes + at];
+        hi |= ((b >> left) & 1) << k;
+        lo |= ((b >> right) & 1) << k;
+      }
+      out[pair] = static_cast<uint8_t>(hi << 4 | lo);
     }
   }
   PngPicture picture;
