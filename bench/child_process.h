@@ -64,8 +64,9 @@ inline std::string fresh_bench_dir() {
 
 // Milliseconds from the start of the program to its end, its input and
 // output /dev/null; negative when it could not be run or did not exit with
-// status 0.
-inline double timed_run(const std::vector<std::string>& args, const std::vector<std::string>& env_strings) {
+// the status expected.
+inline double timed_run(const std::vector<std::string>& args, const std::vector<std::string>& env_strings,
+                        int expected_status = 0) {
   std::vector<char*> argv = exec_list(args), env = exec_list(env_strings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -78,6 +79,6 @@ inline double timed_run(const std::vector<std::string>& args, const std::vector<
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expected_status) return -1;
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -3,13 +3,10 @@
 // table look-up. The NEC ruled-line rows are drawn by ruled_pieces.cpp.
 #include "pc98/font_rom.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_BDF_H
-
 #include <cstdio>
 #include <cstring>
 
+#include "pc98/freetype_calls.h"
 #include "pc98/ruled_pieces.h"
 
 namespace pc98 {
@@ -21,17 +18,23 @@ constexpr const char* kAnkFile = "shnm8x16r.pcf.gz";
 // JIS X 0208, 16x16.
 constexpr const char* kKanjiFile = "shnmk16.pcf.gz";
 
+// FreeType's calls, once load_from has opened the library.
+const FreetypeCalls& ft() {
+  std::string opened_already;
+  return *freetype_calls(opened_already);
+}
+
 struct FtLibrary {
   FT_Library lib = nullptr;
   ~FtLibrary() {
-    if (lib) FT_Done_FreeType(lib);
+    if (lib) ft().FT_Done_FreeType(lib);
   }
 };
 
 struct FtFace {
   FT_Face face = nullptr;
   ~FtFace() {
-    if (face) FT_Done_Face(face);
+    if (face) ft().FT_Done_Face(face);
   }
 };
 
@@ -39,7 +42,7 @@ struct FtFace {
 // back to the usual 14 of a 16-dot Shinonome face.
 int face_ascent(FT_Face face) {
   BDF_PropertyRec prop;
-  if (FT_Get_BDF_Property(face, "FONT_ASCENT", &prop) == 0 &&
+  if (ft().FT_Get_BDF_Property(face, "FONT_ASCENT", &prop) == 0 &&
       (prop.type == BDF_PROPERTY_TYPE_INTEGER || prop.type == BDF_PROPERTY_TYPE_CARDINAL)) {
     return prop.type == BDF_PROPERTY_TYPE_INTEGER ? prop.u.integer : static_cast<int>(prop.u.cardinal);
   }
@@ -50,9 +53,9 @@ int face_ascent(FT_Face face) {
 // width / 8 bytes a row, MSB leftmost. False when it cannot be loaded.
 bool render(FT_Face face, int ascent, FT_UInt index, int width, uint8_t* cell) {
   if (index == 0) return false;
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
+  if (ft().FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
   if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+      ft().FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
     return false;
   const FT_Bitmap& bm = face->glyph->bitmap;
   if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
@@ -91,7 +94,7 @@ int kanji_slot(uint16_t jis) {
 }
 
 bool open_face(FT_Library lib, const std::string& path, FtFace& out, std::string& error) {
-  if (FT_New_Face(lib, path.c_str(), 0, &out.face) != 0) {
+  if (ft().FT_New_Face(lib, path.c_str(), 0, &out.face) != 0) {
     out.face = nullptr;
     error = "pc98: cannot read the font file " + path +
             " (install the Debian package xfonts-shinonome)";
@@ -99,7 +102,7 @@ bool open_face(FT_Library lib, const std::string& path, FtFace& out, std::string
   }
   // The face has one charmap, whose codes are the JIS codes of the font's
   // character set; FreeType does not select it by itself.
-  if (out.face->num_charmaps > 0) FT_Set_Charmap(out.face, out.face->charmaps[0]);
+  if (out.face->num_charmaps > 0) ft().FT_Set_Charmap(out.face, out.face->charmaps[0]);
   return true;
 }
 
@@ -142,27 +145,28 @@ bool FontRom::load_from(const std::string& dir, std::string& error) {
   kanji_.assign(94 * 94, std::array<uint8_t, 32>{});
   kanji_present_.reset();
 
-  FtLibrary ft;
-  if (FT_Init_FreeType(&ft.lib) != 0) {
-    ft.lib = nullptr;
+  if (freetype_calls(error) == nullptr) return false;
+  FtLibrary library;
+  if (ft().FT_Init_FreeType(&library.lib) != 0) {
+    library.lib = nullptr;
     error = "pc98: the font library could not be started";
     return false;
   }
   FtFace ank, kanji;
-  if (!open_face(ft.lib, dir + "/" + kAnkFile, ank, error)) return false;
-  if (!open_face(ft.lib, dir + "/" + kKanjiFile, kanji, error)) return false;
+  if (!open_face(library.lib, dir + "/" + kAnkFile, ank, error)) return false;
+  if (!open_face(library.lib, dir + "/" + kKanjiFile, kanji, error)) return false;
 
   const int ank_ascent = face_ascent(ank.face);
   for (int ch = 0x01; ch <= 0xFF; ++ch)
-    render(ank.face, ank_ascent, FT_Get_Char_Index(ank.face, static_cast<FT_ULong>(ch)), 8, ank16_[ch].data());
+    render(ank.face, ank_ascent, ft().FT_Get_Char_Index(ank.face, static_cast<FT_ULong>(ch)), 8, ank16_[ch].data());
 
   const int kanji_ascent = face_ascent(kanji.face);
   FT_UInt index = 0;
-  FT_ULong code = FT_Get_First_Char(kanji.face, &index);
+  FT_ULong code = ft().FT_Get_First_Char(kanji.face, &index);
   while (index != 0) {
     const int slot = code <= 0xFFFF ? kanji_slot(static_cast<uint16_t>(code)) : -1;
     if (slot >= 0 && render(kanji.face, kanji_ascent, index, 16, kanji_[slot].data())) kanji_present_.set(slot);
-    code = FT_Get_Next_Char(kanji.face, code, &index);
+    code = ft().FT_Get_Next_Char(kanji.face, code, &index);
   }
 
   // The NEC rows of ruled-line pieces: half-width ones in the left half of
