@@ -20,12 +20,6 @@ bool open_freetype(FreetypeCalls& c, std::string& error) {
 
 }  // namespace
 
-const FreetypeCalls* freetype_calls(std::string& error) {
-  static FreetypeCalls calls{};
-  static std::string open_error;
-  static const bool opened = open_freetype(calls, open_error);
-  if (!opened) error = open_error;
-  return opened ? &calls : nullptr;
-}
+const FreetypeCalls* freetype_calls(std::string& error) { return calls_opened_once<FreetypeCalls, open_freetype>(error); }
 
 }  // namespace pc98

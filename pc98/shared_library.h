@@ -29,4 +29,16 @@ class SharedLibrary {
   const char* package_ = "";
 };
 
+// The table of calls that open fills (true when the library and every call
+// were found), filled on the first call from any thread and kept for the
+// run; null, with the reason in `error`, when it could not be.
+template <typename Calls, bool (*open)(Calls&, std::string&)>
+const Calls* calls_opened_once(std::string& error) {
+  static Calls calls{};
+  static std::string open_error;
+  static const bool opened = open(calls, open_error);
+  if (!opened) error = open_error;
+  return opened ? &calls : nullptr;
+}
+
 }  // namespace pc98

@@ -24,12 +24,6 @@ bool open_vterm(VtermCalls& c, std::string& error) {
 
 }  // namespace
 
-const VtermCalls* vterm_calls(std::string& error) {
-  static VtermCalls calls{};
-  static std::string open_error;
-  static const bool opened = open_vterm(calls, open_error);
-  if (!opened) error = open_error;
-  return opened ? &calls : nullptr;
-}
+const VtermCalls* vterm_calls(std::string& error) { return calls_opened_once<VtermCalls, open_vterm>(error); }
 
 }  // namespace pc98

@@ -14,17 +14,9 @@
 #include "tests/zuteku_screen/screen_test_util.h"
 
 using namespace testing_support;
+using screen_test::busy_screen;
 
 namespace {
-
-// Every colour somewhere: what load leaves around the picture must not
-// matter to the region it covers.
-ScreenImage busy_screen() {
-  ScreenImage s;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) s.set(x, y, (x * 5 + y * 3 + y / 7) % 16);
-  return s;
-}
 
 struct Picture {
   const char* what;

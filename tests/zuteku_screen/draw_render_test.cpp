@@ -16,18 +16,11 @@ using namespace testing_support;
 
 using screen_test::read_png;
 using screen_test::Rgb;
+using screen_test::busy_screen;
 using screen_test::png_depth;
 using screen_test::PngDepth;
 
 namespace {
-
-// Every colour somewhere, so that a dot changed by mistake shows.
-ScreenImage busy_screen() {
-  ScreenImage s;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) s.set(x, y, (x * 5 + y * 11 + y / 3) % 16);
-  return s;
-}
 
 
 // Sprite data of the given rows, as the writer lays it out.

@@ -44,6 +44,15 @@ inline testing_support::RunResult zs(const std::string& screen_path, const std::
   return run_on(screen_path, ZUTEKU_SCREEN_BINARY, args, "", false, cwd);
 }
 
+// Every colour somewhere, so that a dot changed by mistake shows (and what
+// lies around a picture loaded onto it cannot pass for the picture).
+inline testing_support::ScreenImage busy_screen() {
+  testing_support::ScreenImage s;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) s.set(x, y, (x * 5 + y * 11 + y / 3) % 16);
+  return s;
+}
+
 // The red, green and blue of each pixel of a PNG, row by row.
 struct Rgb {
   int width = 0, height = 0;
