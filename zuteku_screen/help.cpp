@@ -71,8 +71,8 @@ const char kSave[] =
     "Usage: zuteku-screen save IMAGE.png\n"
     "\n"
     "Writes the whole screen, 640x400 dots, each dot in its colour of the screen's\n"
-    "16-colour palette, as a PNG file. An existing file is replaced only once the\n"
-    "new one is complete.\n";
+    "16-colour palette, as a PNG file of four bits a dot under that palette. An\n"
+    "existing file is replaced only once the new one is complete.\n";
 
 const char kClear[] =
     "Usage: zuteku-screen clear\n"
@@ -132,9 +132,10 @@ const char kRender[] =
     "Usage: zuteku-screen render FILE OUT.png [--scale N]\n"
     "\n"
     "Writes the sprite data in FILE as a PNG of its size, \"B\" dots black and the\n"
-    "rest white, as the data is typeset on a page; the rows and dots are read as\n"
-    "draw reads them, but a line is one row however long it is (draw, as\n"
-    "zuteku's restore menu, takes a line of more than 644 characters as several).\n"
+    "rest white (one bit of grey a pixel), as the data is typeset on a page; the\n"
+    "rows and dots are read as draw reads them, but a line is one row however\n"
+    "long it is (draw, as zuteku's restore menu, takes a line of more than 644\n"
+    "characters as several).\n"
     "The screen is not used. Pictures of up to 4096 by 4096 dots are written.\n"
     "\n"
     "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
