@@ -112,6 +112,12 @@ bool FontRom::load(std::string& error) { return load_from(kFontDir, error); }
 
 void FontRom::load_in_background() {
   if (!wanted_ || background_) return;
+  // FreeType is opened here, before the thread, so that the library's
+  // loading does not overlap what the window opens meanwhile (SDL2 may fork
+  // a helper then, and a fork while another thread is in the middle of
+  // allocating leaves the child stuck under the address sanitizer).
+  std::string opened;
+  freetype_calls(opened);
   wanted_ = false;
   background_ = true;
   loader_ = std::thread([this] {
