@@ -1,15 +1,10 @@
 // load: a picture file onto the screen, as two colours or as the sixteen.
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "pc98/screen_file/planes.h"
-#include "pc98/screen_file/vram.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/picture_dots.h"
