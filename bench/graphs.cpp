@@ -2,9 +2,12 @@
 // headless process driven by a script: a scatter chart of 1,000,000 pairs
 // (three passes over the file) and a line graph of 100,000 groups of five
 // columns. Prints the median wall time, the peak memory (for the scatter
-// chart at two sizes, which should be the same), and awk doing the same
-// reading beside it: two passes for the count and the coefficient, one pass
-// over the five columns. Targets: the scatter chart under 1.5 s, memory flat.
+// chart at two sizes, which should be the same), and beside each the floor
+// of reading the numbers at all: a fresh process (this program, started
+// again with --floor) that reads the file into memory and converts it once
+// with strtod. The runs are interleaved, so that a busy moment of the
+// machine falls on both. Targets: the scatter chart (three passes over the
+// file) within 2 times that one pass, memory flat.
 //
 // Usage: bench_graphs [runs]   (zuteku is taken from beside this program;
 // the files go to BENCH_DIR, else the current directory)
@@ -57,15 +60,33 @@ Run run(const std::vector<std::string>& args, const std::vector<std::string>& en
   return r;
 }
 
-Run median_of(int runs, const std::vector<std::string>& args, const std::vector<std::string>& env,
-              const std::string& dir) {
-  std::vector<Run> all;
-  for (int i = 0; i < runs; ++i) {
-    all.push_back(run(args, env, dir));
-    if (!all.back().ok) return all.back();
-  }
+Run median_run(std::vector<Run> all) {
+  for (const Run& r : all)
+    if (!r.ok) return r;
   std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
   return all[all.size() / 2];
+}
+
+// The floor: the whole file read into memory, every number converted once
+// by strtod; prints the count and the sums so that nothing is left out.
+int floor_run(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return 1;
+  std::string text;
+  char chunk[1 << 16];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, got);
+  std::fclose(f);
+  long n = 0;
+  double sum = 0.0;
+  const char* p = text.c_str();
+  for (char* end = nullptr;; p = end) {
+    const double v = std::strtod(p, &end);
+    if (end == p) break;
+    ++n;
+    sum += v;
+  }
+  std::printf("%ld %g\n", n, sum);
+  return 0;
 }
 
 bool write_text(const std::string& path, const std::string& text) {
@@ -109,17 +130,10 @@ std::string script_for(const char* key, const char* name, const char* x_max, con
   return s;
 }
 
-// Two passes: the means, then the sums of squared deviations and products.
-const char kAwkCorrelation[] =
-    "FNR == NR { n++; sx += $1; sy += $2; next }"
-    " FNR == 1 { mx = sx / n; my = sy / n }"
-    " { dx = $1 - mx; dy = $2 - my; xx += dx * dx; yy += dy * dy; xy += dx * dy }"
-    " END { printf \"%d %5.3f\\n\", n, xy / sqrt(xx * yy) }";
-const char kAwkColumns[] = "{ a += $2; b += $3; c += $4; d += $5 } END { print NR, a, b, c, d }";
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--floor") return floor_run(argv[2]);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string dir = fresh_bench_dir();
   if (dir.empty()) return 1;
@@ -140,37 +154,45 @@ int main(int argc, char** argv) {
     return env;
   };
 
-  const Run big = median_of(runs, {zuteku}, env_for("big.script"), dir);
-  const Run small = median_of(runs, {zuteku}, env_for("small.script"), dir);
-  const Run five = median_of(runs, {zuteku}, env_for("five.script"), dir);
-  const Run awk_pairs = median_of(runs, {"awk", kAwkCorrelation, "big.txt", "big.txt"}, base_env, dir);
-  const Run awk_five = median_of(runs, {"awk", kAwkColumns, "five.txt"}, base_env, dir);
+  const std::string self = beside_me("bench_graphs");
+  std::vector<Run> bigs, smalls, fives, floor_bigs, floor_fives;
+  for (int i = 0; i < runs; ++i) {
+    bigs.push_back(run({zuteku}, env_for("big.script"), dir));
+    floor_bigs.push_back(run({self, "--floor", "big.txt"}, base_env, dir));
+    smalls.push_back(run({zuteku}, env_for("small.script"), dir));
+    fives.push_back(run({zuteku}, env_for("five.script"), dir));
+    floor_fives.push_back(run({self, "--floor", "five.txt"}, base_env, dir));
+  }
+  const Run big = median_run(bigs), small = median_run(smalls), five = median_run(fives);
+  const Run floor_big = median_run(floor_bigs), floor_five = median_run(floor_fives);
   if (!big.ok || !small.ok || !five.ok) {
     std::printf("a run of %s failed\n", zuteku.c_str());
     return 1;
   }
-  if (!awk_pairs.ok || !awk_five.ok) {
-    std::printf("awk failed\n");
+  if (!floor_big.ok || !floor_five.ok) {
+    std::printf("the strtod floor failed\n");
     return 1;
   }
+  const double ratio = big.seconds / floor_big.seconds;
 
   std::printf("median of %d runs, each a fresh process (boot, script, file passes, drawing):\n", runs);
-  std::printf("scatter chart, 1,000,000 pairs (three passes)     %7.3f s  peak %6ld KiB  (target under 1.5 s: %s)\n",
-              big.seconds, big.peak_kib, big.seconds < 1.5 ? "met" : "MISSED");
-  std::printf("  awk, count and coefficient (two passes)         %7.3f s  peak %6ld KiB\n", awk_pairs.seconds,
-              awk_pairs.peak_kib);
-  std::printf("  ratio (chart / awk)                              %7.2f\n", big.seconds / awk_pairs.seconds);
+  std::printf("scatter chart, 1,000,000 pairs (three passes)     %7.3f s  peak %6ld KiB\n", big.seconds,
+              big.peak_kib);
+  std::printf("  C floor: the file in memory, one strtod pass    %7.3f s  peak %6ld KiB\n", floor_big.seconds,
+              floor_big.peak_kib);
+  std::printf("  ratio (chart / floor)                            %7.2f   (target at most 2: %s)\n", ratio,
+              ratio <= 2.0 ? "met" : "MISSED");
   std::printf("scatter chart, 10,000 pairs                       %7.3f s  peak %6ld KiB\n", small.seconds,
               small.peak_kib);
   std::printf("  peak memory, 1,000,000 against 10,000 pairs      %+6ld KiB  (flat: %s)\n",
               big.peak_kib - small.peak_kib, big.peak_kib - small.peak_kib < 1024 ? "yes" : "NO");
   std::printf("line graph, 100,000 groups of five columns        %7.3f s  peak %6ld KiB\n", five.seconds,
               five.peak_kib);
-  std::printf("  awk, the four series summed (one pass)          %7.3f s\n", awk_five.seconds);
-  std::printf("  ratio (graph / awk)                              %7.2f\n", five.seconds / awk_five.seconds);
+  std::printf("  C floor: the file in memory, one strtod pass    %7.3f s\n", floor_five.seconds);
+  std::printf("  ratio (graph / floor)                            %7.2f\n", five.seconds / floor_five.seconds);
 
   for (const char* f : {"big.txt", "small.txt", "five.txt", "big.script", "small.script", "five.script", "screen.pc98"})
     unlink((dir + "/" + f).c_str());
   rmdir(dir.c_str());
-  return big.seconds < 1.5 ? 0 : 1;
+  return ratio <= 2.0 ? 0 : 1;
 }

@@ -1,16 +1,19 @@
-// zuteku-screen load + sprite of a 640x400 black-and-white picture (a 1-bit
-// PNG, as a paint program saves line art) beside netpbm's pngtopnm |
-// pnmtoplainpnm on the same PNG: both turn a PNG into a text picture. And
-// beside the floor: one fresh process (this program, started again with
-// --floor) that decodes the PNG with libpng and writes one mark a dot.
-// Every run is a fresh process; prints the medians and the ratios. Targets:
-// netpbm's route at least 3 times as long as ours, ours within 2 times the
-// floor.
+// A 640x400 black-and-white picture (a 1-bit PNG, as a paint program saves
+// line art) to sprite data text, every run a fresh process on the disk:
+// zuteku-screen convert (one step) and zuteku-screen load + sprite (two
+// processes, through the screen file), beside netpbm's pngtopnm |
+// pnmtoplainpnm on the same PNG (both turn a PNG into a text picture) and
+// beside the floor, a plain C program with libpng (png_to_text_floor, built
+// beside this one) that writes a mark a dot: once writing its file plainly,
+// and once with the same two flushes that zuteku-screen's files take (the
+// file, then its folder, so that a written file is never lost). The runs
+// are interleaved, so that a busy moment of the machine falls on all of
+// them; prints the medians and the ratios. Targets: netpbm's route at least
+// 3 times as long as convert; convert within 1.3 times the same-flush floor.
 //
 // Usage: bench_screen_convert [runs]   (zuteku-screen is taken from beside
 // this program; ImageMagick's convert makes the picture)
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,40 +54,16 @@ bool finished_well(pid_t pid) {
 
 bool run(const std::vector<std::string>& args, char** env) { return finished_well(start(args, -1, -1, env)); }
 
-// The floor: the PNG decoded to one grey byte a dot by libpng, every dot a
-// mark (dark below half), the text written in one go.
-int floor_run(const char* in, const char* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, in)) return 1;
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return 1;
-  std::string text = "\\sprite{\\PICTURE}(" + std::to_string(image.height) + "," + std::to_string(image.width) +
-                     ")[1zw,1zh]\r\n";
-  for (png_uint_32 y = 0; y < image.height; ++y) {
-    text += ':';
-    for (png_uint_32 x = 0; x < image.width; ++x) text += grey[y * image.width + x] < 128 ? 'B' : '.';
-    text += "|\r\n";
-  }
-  text += "\\endsprite\r\n";
-  FILE* f = std::fopen(out, "wb");
-  if (!f) return 1;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return floor_run(argv[2], argv[3]);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   char dir_buf[] = "/tmp/zuteku-bench-XXXXXX";
   if (!mkdtemp(dir_buf)) return 1;
   const std::string dir = dir_buf;
   const std::string png = dir + "/picture.png", tex = dir + "/picture.tex", pnm = dir + "/picture.pnm";
-  const std::string screen = dir + "/screen.pc98", floor_tex = dir + "/floor.tex";
-  const std::string zs = beside_me("zuteku-screen");
+  const std::string screen = dir + "/screen.pc98", floor_tex = dir + "/floor.tex", direct_tex = dir + "/direct.tex";
+  const std::string zs = beside_me("zuteku-screen"), floor_program = beside_me("png_to_text_floor");
 
   // Black line art on white, with a patch of noise: what a paint program
   // leaves for the sprite data, saved with one bit a dot.
@@ -100,35 +79,21 @@ int main(int argc, char** argv) {
   const std::vector<std::string> env_strings = environment_with_screen(screen);
   std::vector<char*> env = exec_list(env_strings);
 
-  const std::string self = beside_me("bench_screen_convert");
-  // zuteku-screen flushes what it writes to the disk (the picture history
-  // before load, the sprite data file): the same runs with the screen file
-  // and the text on a RAM disk show what those flushes cost.
-  char ram_buf[] = "/dev/shm/zuteku-bench-XXXXXX";
-  const bool have_ram = mkdtemp(ram_buf) != nullptr;
-  const std::string ram = have_ram ? ram_buf : "";
-  const std::vector<std::string> ram_env_strings = environment_with_screen(ram + "/screen.pc98");
-  std::vector<char*> ram_env = exec_list(ram_env_strings);
-  const std::string ram_tex = ram + "/picture.tex";
-
-  std::vector<double> ours, ours_ram, theirs, floor;
+  std::vector<double> two_step, direct, theirs, floor_plain, floor_flushed;
   for (int i = 0; i < runs; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     if (!run({zs, "load", png}, env.data()) || !run({zs, "sprite", "0", "0", "639", "399", tex}, env.data())) {
-      std::printf("%s failed\n", zs.c_str());
+      std::printf("%s load + sprite failed\n", zs.c_str());
       return 1;
     }
-    ours.push_back(ms_since(t0));
+    two_step.push_back(ms_since(t0));
 
-    if (have_ram) {
-      t0 = std::chrono::steady_clock::now();
-      if (!run({zs, "load", png}, ram_env.data()) ||
-          !run({zs, "sprite", "0", "0", "639", "399", ram_tex}, ram_env.data())) {
-        std::printf("%s failed\n", zs.c_str());
-        return 1;
-      }
-      ours_ram.push_back(ms_since(t0));
+    t0 = std::chrono::steady_clock::now();
+    if (!run({zs, "convert", png, direct_tex}, env.data())) {
+      std::printf("%s convert failed\n", zs.c_str());
+      return 1;
     }
+    direct.push_back(ms_since(t0));
 
     t0 = std::chrono::steady_clock::now();
     int pipe_fds[2];
@@ -147,27 +112,32 @@ int main(int argc, char** argv) {
     }
 
     t0 = std::chrono::steady_clock::now();
-    if (!run({self, "--floor", png, floor_tex}, environ)) {
-      std::printf("the one-process floor failed\n");
+    if (!run({floor_program, png, floor_tex}, environ)) {
+      std::printf("%s failed\n", floor_program.c_str());
       return 1;
     }
-    floor.push_back(ms_since(t0));
+    floor_plain.push_back(ms_since(t0));
+
+    t0 = std::chrono::steady_clock::now();
+    if (!run({floor_program, "--flush", png, floor_tex}, environ)) {
+      std::printf("%s --flush failed\n", floor_program.c_str());
+      return 1;
+    }
+    floor_flushed.push_back(ms_since(t0));
   }
-  const double a = median(ours), b = median(theirs), c = median(floor);
-  std::printf("640x400 1-bit PNG to text, fresh processes, median of %d runs:\n", runs);
-  std::printf("  zuteku-screen load + zuteku-screen sprite   %8.2f ms\n", a);
-  if (have_ram)
-    std::printf("    the same on a RAM disk (no flush waits)   %8.2f ms   (ratio netpbm / these %.2f)\n", median(ours_ram),
-                b / median(ours_ram));
-  std::printf("  pngtopnm | pnmtoplainpnm                    %8.2f ms   (ratio netpbm / ours %.2f; target at least 3: %s)\n",
-              b, b / a, b >= 3 * a ? "met" : "MISSED");
-  std::printf("  one process: libpng and a mark a dot        %8.2f ms   (ratio ours / floor %.2f; target at most 2: %s)\n",
-              c, a / c, a <= 2 * c ? "met" : "MISSED");
-  const bool all_met = b >= 3 * a && a <= 2 * c;
-  if (have_ram) {
-    run({"rm", "-rf", ram}, environ);
-  }
-  for (const std::string& f : {png, tex, pnm, floor_tex, screen}) unlink(f.c_str());
-  rmdir(dir.c_str());
+  const double a = median(two_step), d = median(direct), b = median(theirs);
+  const double c = median(floor_plain), f = median(floor_flushed);
+  std::printf("640x400 1-bit PNG to text on the disk, fresh processes, median of %d interleaved runs:\n", runs);
+  std::printf("  zuteku-screen convert                        %8.2f ms   (netpbm / this %.2f, target at least 3: %s;\n"
+              "                                                             this / same-flush floor %.2f, target at most 1.3: %s)\n",
+              d, b / d, b >= 3 * d ? "met" : "MISSED", d / f, d <= 1.3 * f ? "met" : "MISSED");
+  std::printf("  zuteku-screen load + zuteku-screen sprite    %8.2f ms   (netpbm / this %.2f; this / plain floor %.2f,"
+              " / same-flush floor %.2f)\n",
+              a, b / a, a / c, a / f);
+  std::printf("  pngtopnm | pnmtoplainpnm                     %8.2f ms\n", b);
+  std::printf("  plain C and libpng, the file written plainly %8.2f ms\n", c);
+  std::printf("  the same with the two flushes of ours        %8.2f ms\n", f);
+  const bool all_met = b >= 3 * d && d <= 1.3 * f;
+  run({"rm", "-rf", dir}, environ);
   return all_met ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "graph/number_reader.h"
+
 // The part of the first line that is looked at.
 inline constexpr int kFirstLineChars = 644;
 
@@ -24,17 +26,14 @@ int data_columns(const char* name, double* x_step);
 // The most numbers in a group.
 inline constexpr int kMaxGroup = 5;
 
-// The most characters of a number's text. A longer one is not read: it
-// ends the data as a field that is no number does, and costs no memory.
-inline constexpr int kNumberChars = 4096;
-
 // One group of n (1..kMaxGroup) numbers, any white space between them.
-// false at the end of the data: the end of the file, or a place where not
-// even one number converts. A group cut short keeps, for the numbers it
-// lacks, what values[] held before (the group before). *last is set when
-// the data end after this group (a number longer than kNumberChars cut it
-// short), so no group is to be read after it.
-bool read_group(FILE* f, int n, double* values, bool* last);
+// false at the end of the data: the end of the file, or a field that is no
+// number (see number_reader.h) before the group's first number. A group cut
+// short keeps, for the numbers it lacks, what values[] held before (the
+// group before). *last is set when the data end after this group (the end
+// of the file or a field that is no number cut it short), so no group is to
+// be read after it.
+bool read_group(NumberReader& numbers, int n, double* values, bool* last);
 
 using GroupFn = std::function<void(const double* values)>;
 

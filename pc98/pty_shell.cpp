@@ -140,6 +140,10 @@ class ShellSession {
   // Starts the shell. False when it cannot be started (no terminal, no
   // program to run).
   bool start() {
+    if (!terminal_.usable()) {
+      std::fprintf(stderr, "%s\n", terminal_.error().c_str());
+      return false;
+    }
     const char* shell_env = std::getenv("SHELL");
     const std::string shell = shell_env != nullptr && *shell_env != '\0' ? shell_env : "/bin/sh";
     const std::vector<std::string> env_strings = shell_environment();

@@ -1,11 +1,11 @@
 // The shell's terminal: libvterm's screen shown on the text screen.
 #include "pc98/shell_terminal.h"
 
-#include <vterm.h>
 
 #include "pc98/console_decoder.h"
 #include "pc98/ruled_pieces.h"
 #include "pc98/sjis.h"
+#include "pc98/vterm_calls.h"
 
 namespace pc98 {
 namespace {
@@ -50,12 +50,18 @@ uint32_t nearest_in_sjis(uint32_t cp) {
   }
 }
 
+// libvterm's calls, once a terminal has opened the library.
+const VtermCalls& vt() {
+  std::string opened_already;
+  return *vterm_calls(opened_already);
+}
+
 // The text colour of a terminal colour: the eight ANSI colours (and their
 // bright forms) as the console maps them, any other by its nearest corner of
 // the colour cube.
 uint8_t colour_attr(const VTermScreen* screen, VTermColor c) {
   if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return colour_bits(c.indexed.idx & 7);
-  vterm_screen_convert_color_to_rgb(screen, &c);
+  vt().vterm_screen_convert_color_to_rgb(screen, &c);
   const int ansi = (c.rgb.red >= 128 ? 1 : 0) | (c.rgb.green >= 128 ? 2 : 0) | (c.rgb.blue >= 128 ? 4 : 0);
   return colour_bits(ansi);
 }
@@ -124,38 +130,42 @@ Cell shell_cell(uint32_t cp, int width, uint8_t attr) {
 }
 
 ShellTerminal::ShellTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
-  vt_ = vterm_new(rows, cols);
-  vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, &ShellTerminal::output, this);
-  screen_ = vterm_obtain_screen(vt_);
+  if (vterm_calls(error_) == nullptr) return;
+  vt_ = vt().vterm_new(rows, cols);
+  vt().vterm_set_utf8(vt_, 1);
+  vt().vterm_output_set_callback(vt_, &ShellTerminal::output, this);
+  screen_ = vt().vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks callbacks = [] {
     VTermScreenCallbacks c{};
     c.settermprop = set_term_prop;
     return c;
   }();
-  vterm_screen_set_callbacks(screen_, &callbacks, &cursor_visible_);
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
+  vt().vterm_screen_set_callbacks(screen_, &callbacks, &cursor_visible_);
+  vt().vterm_screen_enable_altscreen(screen_, 1);
+  vt().vterm_screen_reset(screen_, 1);
 }
 
 ShellTerminal::~ShellTerminal() {
-  vterm_free(vt_);
+  if (vt_ != nullptr) vt().vterm_free(vt_);
 }
 
 void ShellTerminal::output(const char* s, size_t len, void* self) {
   static_cast<ShellTerminal*>(self)->input_.append(s, len);
 }
 
-void ShellTerminal::feed(const char* data, size_t n) { vterm_input_write(vt_, data, n); }
+void ShellTerminal::feed(const char* data, size_t n) {
+  if (vt_ != nullptr) vt().vterm_input_write(vt_, data, n);
+}
 
 void ShellTerminal::show(TextScreen& text) const {
+  if (vt_ == nullptr) return;
   const int rows = rows_ < kTextRows ? rows_ : kTextRows;
   const int cols = cols_ < kTextCols ? cols_ : kTextCols;
   VTermScreenCell c;
   for (int row = 0; row < rows; ++row) {
     auto& r = text.cells[row];
     for (int col = 0; col < cols; ++col) {
-      vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+      vt().vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
       const bool wide = c.width == 2 && col + 1 < cols;
       const uint32_t cp = c.chars[0] == static_cast<uint32_t>(-1) ? 0 : c.chars[0];
       const Cell cell = shell_cell(cp, wide ? 2 : 1, cell_attr(screen_, c));
@@ -168,7 +178,7 @@ void ShellTerminal::show(TextScreen& text) const {
     }
   }
   VTermPos pos;
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  vt().vterm_state_get_cursorpos(vt().vterm_obtain_state(vt_), &pos);
   text.cursor_row = pos.row + 1 < 1 ? 1 : pos.row + 1 > kTextRows ? kTextRows : pos.row + 1;
   text.cursor_col = pos.col + 1 < 1 ? 1 : pos.col + 1 > kTextCols ? kTextCols : pos.col + 1;
   text.cursor_visible = cursor_visible_;
@@ -201,8 +211,8 @@ bool ShellTerminal::key_down(KeyCode k, bool ctrl) {
     }
   }
   const VTermKey key = vterm_key(k);
-  if (key == VTERM_KEY_NONE) return false;
-  vterm_keyboard_key(vt_, key, ctrl ? VTERM_MOD_CTRL : VTERM_MOD_NONE);
+  if (key == VTERM_KEY_NONE || vt_ == nullptr) return false;
+  vt().vterm_keyboard_key(vt_, key, ctrl ? VTERM_MOD_CTRL : VTERM_MOD_NONE);
   return true;
 }
 

@@ -29,6 +29,11 @@ class ShellTerminal {
   ShellTerminal(const ShellTerminal&) = delete;
   ShellTerminal& operator=(const ShellTerminal&) = delete;
 
+  // false when libvterm could not be opened (the reason in error()): the
+  // terminal then shows and takes nothing.
+  bool usable() const { return vt_ != nullptr; }
+  const std::string& error() const { return error_; }
+
   // The shell's output; characters and sequences may be split across calls.
   void feed(const char* data, size_t n);
   void feed(const std::string& s) { feed(s.data(), s.size()); }
@@ -58,6 +63,7 @@ class ShellTerminal {
   VTermScreen* screen_ = nullptr;
   int rows_, cols_;
   bool cursor_visible_ = true;
+  std::string error_;
   int lead_ = -1;  // Shift-JIS lead byte of a key waiting for its trail byte
   std::string input_;
 };

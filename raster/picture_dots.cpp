@@ -49,6 +49,7 @@ PictureDots place_picture(const DecodedPicture& image, long at_x, long at_y, lon
   const long x0 = std::max(0L, at_x), y0 = std::max(0L, at_y);
   const long x1 = std::min<long>(pc98::kScreenWidth, at_x + w);
   const long y1 = std::min<long>(pc98::kScreenHeight, at_y + h);
+  out.x0 = x0, out.y0 = y0, out.x1 = x1, out.y1 = y1;
   out.cut = at_x < 0 || at_y < 0 || at_x + w > pc98::kScreenWidth || at_y + h > pc98::kScreenHeight;
   out.on_screen = x0 < x1 && y0 < y1;
   if (!out.on_screen) return out;

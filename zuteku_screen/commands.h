@@ -14,6 +14,7 @@ int command_redo(int argc, char** argv);
 int command_history(int argc, char** argv);
 int command_draw(int argc, char** argv);
 int command_render(int argc, char** argv);
+int command_convert(int argc, char** argv);
 
 // The help of one subcommand, or of the whole command for nullptr, on
 // stdout. False when there is no such subcommand.

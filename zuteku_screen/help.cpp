@@ -29,6 +29,8 @@ const char kOverview[] =
     "                    put sprite data on the screen, as zuteku's restore menu does\n"
     "  render FILE OUT.png [--scale N]\n"
     "                    write sprite data as a PNG, black on white, screen unused\n"
+    "  convert IMAGE FILE [--threshold N] [--light] [--transform T] [--size W,H]\n"
+    "                    write a picture file as sprite data, screen unused\n"
     "  help [COMMAND]    this text, or the help of one command\n"
     "\n"
     "Every change to the picture, of zuteku's (each figure, a placed sprite, a\n"
@@ -71,8 +73,8 @@ const char kSave[] =
     "Usage: zuteku-screen save IMAGE.png\n"
     "\n"
     "Writes the whole screen, 640x400 dots, each dot in its colour of the screen's\n"
-    "16-colour palette, as a PNG file. An existing file is replaced only once the\n"
-    "new one is complete.\n";
+    "16-colour palette, as a PNG file of four bits a dot under that palette. An\n"
+    "existing file is replaced only once the new one is complete.\n";
 
 const char kClear[] =
     "Usage: zuteku-screen clear\n"
@@ -143,12 +145,30 @@ const char kRender[] =
     "Usage: zuteku-screen render FILE OUT.png [--scale N]\n"
     "\n"
     "Writes the sprite data in FILE as a PNG of its size, \"B\" dots black and the\n"
-    "rest white, as the data is typeset on a page; the rows and dots are read as\n"
-    "draw reads them, but a line is one row however long it is (draw, as\n"
-    "zuteku's restore menu, takes a line of more than 644 characters as several).\n"
+    "rest white (one bit of grey a pixel), as the data is typeset on a page; the\n"
+    "rows and dots are read as draw reads them, but a line is one row however\n"
+    "long it is (draw, as zuteku's restore menu, takes a line of more than 644\n"
+    "characters as several).\n"
     "The screen is not used. Pictures of up to 4096 by 4096 dots are written.\n"
     "\n"
     "  --scale N       every dot as N x N pixels (1 to 64, default 1)\n";
+
+const char kConvert[] =
+    "Usage: zuteku-screen convert IMAGE FILE [--threshold N] [--light]\n"
+    "                                        [--transform T] [--size W,H]\n"
+    "\n"
+    "Writes the picture file IMAGE to FILE as sprite data in one step, byte for\n"
+    "byte as load IMAGE followed by sprite of the picture's region (0 0 W-1 H-1)\n"
+    "would: the picture is read as load reads it, its dots are dark or light by\n"
+    "load's rule (dark ones become \"B\"), and the file is written as sprite\n"
+    "writes it. The screen file is neither read nor written. A picture larger\n"
+    "than 640x400 is cut to that, with a warning, as load cuts it.\n"
+    "\n"
+    "  --threshold N   the dark/light border, 0 to 100 (percent of white)\n"
+    "  --light         take the light dots as \"B\" instead\n"
+    "  --transform T   as sprite: as_is, inverted, mirrored, flipped, rotated_cw,\n"
+    "                  rotated_ccw\n"
+    "  --size W,H      as sprite: the size of the picture in the header\n";
 
 struct Topic {
   const char* name;
@@ -158,6 +178,7 @@ struct Topic {
 const Topic kTopics[] = {
     {"load", kLoad}, {"save", kSave}, {"clear", kClear}, {"sprite", kSprite},
     {"undo", kUndo}, {"redo", kRedo}, {"history", kHistory}, {"draw", kDraw}, {"render", kRender},
+    {"convert", kConvert},
 };
 
 }  // namespace

@@ -1,18 +1,14 @@
 // load: a picture file onto the screen, as two colours or as the sixteen.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "pc98/screen_file/planes.h"
-#include "pc98/screen_file/vram.h"
-#include "raster/picture_dots.h"
 #include "zuteku_screen/arguments.h"
 #include "zuteku_screen/commands.h"
 #include "zuteku_screen/picture_file.h"
+#include "zuteku_screen/picture_options.h"
 #include "zuteku_screen/screen_access.h"
 
 namespace {
@@ -23,9 +19,8 @@ constexpr long kFarOff = 1000000;  // --at beyond this is surely a mistake
 
 int command_load(int argc, char** argv) {
   const char* image_path = nullptr;
-  long at_x = 0, at_y = 0, threshold = 50;
-  DotMapping mapping = DotMapping::dark_set;
-  bool mapping_named = false;
+  long at_x = 0, at_y = 0;
+  DotRule rule;
   for (int i = 0; i < argc; ++i) {
     const char* word = argv[i];
     if (std::strcmp(word, "--at") == 0) {
@@ -33,17 +28,7 @@ int command_load(int argc, char** argv) {
         refuse("--at wants X,Y, two whole numbers (as --at 10,20)");
       }
       ++i;
-    } else if (std::strcmp(word, "--threshold") == 0) {
-      if (i + 1 >= argc || !parse_number(argv[i + 1], 0, 100, &threshold)) {
-        refuse("--threshold wants a whole number from 0 to 100");
-      }
-      ++i;
-    } else if (std::strcmp(word, "--light") == 0 || std::strcmp(word, "--colours") == 0 ||
-               std::strcmp(word, "--colors") == 0) {
-      DotMapping m = word[2] == 'l' ? DotMapping::light_set : DotMapping::colours;
-      if (mapping_named && m != mapping) refuse("--light and --colours exclude each other");
-      mapping = m;
-      mapping_named = true;
+    } else if (dot_rule_option(argc, argv, &i, &rule)) {
     } else if (word[0] == '-' && word[1] != '\0') {
       refuse("load: unknown option %s", word);
     } else if (image_path == nullptr) {
@@ -53,7 +38,7 @@ int command_load(int argc, char** argv) {
     }
   }
   if (image_path == nullptr) refuse("load: which picture file? (zuteku-screen load IMAGE)");
-  if (mapping == DotMapping::colours && threshold != 50) {
+  if (rule.mapping == DotMapping::colours && rule.threshold != 50) {
     // Harmless, but the user may think it does something.
     std::fprintf(stderr, "zuteku-screen: warning: --threshold has no effect with --colours\n");
   }
@@ -67,12 +52,12 @@ int command_load(int argc, char** argv) {
 
   // Which bits of the planes the picture covers and what they become,
   // worked out before the screen is touched.
-  const PictureDots dots = place_picture(image, at_x, at_y, threshold, mapping, colours);
-  if (!dots.on_screen) {
+  const PictureDots placed = place_picture(image, at_x, at_y, rule.threshold, rule.mapping, colours);
+  if (!placed.on_screen) {
     refuse("the picture (%dx%d at %ld,%ld) has no dot on the 640x400 screen", image.width, image.height, at_x, at_y);
   }
-  const std::vector<uint8_t>& covered = dots.covered;
-  const std::vector<uint8_t>& value = dots.value;
+  const std::vector<uint8_t>& covered = placed.covered;
+  const std::vector<uint8_t>& value = placed.value;
 
   // Only the bytes the picture covers are written, those of its edges under
   // their masks, one plane byte at a time and each change of a byte atomic:
@@ -93,16 +78,11 @@ int command_load(int argc, char** argv) {
   }
   release_screen();
 
-  if (dots.cut) {
-    std::fprintf(stderr,
-                 "zuteku-screen: warning: the picture (%dx%d at %ld,%ld) runs past the 640x400 screen; "
-                 "the parts outside are cut\n",
-                 image.width, image.height, at_x, at_y);
-  }
-  if (mapping == DotMapping::colours) {
+  if (placed.cut) warn_picture_cut(image, at_x, at_y);
+  if (rule.mapping == DotMapping::colours) {
     // Sprite data takes only the blue plane: a picture without it there
     // would give data of nothing but "." dots.
-    if (!dots.any_blue) {
+    if (!placed.any_blue) {
       std::fprintf(stderr,
                    "zuteku-screen: warning: no dot of the picture took a colour with the blue-plane bit "
                    "(1, 3, 5, ... 15), so sprite data of it will be empty\n");

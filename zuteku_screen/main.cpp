@@ -16,7 +16,7 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"load", command_load}, {"save", command_save},       {"clear", command_clear},     {"sprite", command_sprite},
     {"undo", command_undo}, {"redo", command_redo},       {"history", command_history}, {"draw", command_draw},
-    {"render", command_render},
+    {"render", command_render}, {"convert", command_convert},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "files/input_file.h"
 #include "zuteku_screen/arguments.h"
@@ -18,17 +19,33 @@ namespace {
 constexpr int kRenderMaxDots = 4096;
 constexpr int kRenderMaxPixels = 16384;  // a side of the PNG
 
+// One bit a pixel, as the PNG keeps it: 1 white, 0 black.
 struct Canvas {
-  SDL_Surface* surface;
+  std::vector<uint8_t> bits;
+  size_t pitch;
   int scale;
 };
 
-void set_run(void* context, int x, int y, int n) {
-  const Canvas* c = static_cast<const Canvas*>(context);
-  for (int dy = 0; dy < c->scale; ++dy) {
-    uint8_t* row = static_cast<uint8_t*>(c->surface->pixels) + (y * c->scale + dy) * c->surface->pitch;
-    std::memset(row + x * c->scale * 3, 0, static_cast<size_t>(n) * c->scale * 3);
+// Pixels [from, to) of a row black.
+void clear_bits(uint8_t* row, long from, long to) {
+  if (from >= to) return;
+  const long first = from >> 3, last = (to - 1) >> 3;
+  const uint8_t head = static_cast<uint8_t>(0xFF >> (from & 7));
+  const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((to - 1) & 7)));
+  if (first == last) {
+    row[first] &= static_cast<uint8_t>(~(head & tail));
+    return;
   }
+  row[first] &= static_cast<uint8_t>(~head);
+  std::memset(row + first + 1, 0, static_cast<size_t>(last - first - 1));
+  row[last] &= static_cast<uint8_t>(~tail);
+}
+
+void set_run(void* context, int x, int y, int n) {
+  Canvas* c = static_cast<Canvas*>(context);
+  uint8_t* first_row = c->bits.data() + static_cast<size_t>(y) * c->scale * c->pitch;
+  clear_bits(first_row, static_cast<long>(x) * c->scale, static_cast<long>(x + n) * c->scale);
+  for (int dy = 1; dy < c->scale; ++dy) std::memcpy(first_row + dy * c->pitch, first_row, c->pitch);
 }
 
 }  // namespace
@@ -69,16 +86,20 @@ int command_render(int argc, char** argv) {
   std::rewind(f);
 
   const int s = static_cast<int>(scale);
-  SDL_Surface* surface = sdl_image().SDL_CreateRGBSurfaceWithFormat(0, w * s, h * s, 24, SDL_PIXELFORMAT_RGB24);
-  if (surface == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
-  for (int y = 0; y < h * s; ++y) {
-    std::memset(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 255, static_cast<size_t>(w) * s * 3);
-  }
-  Canvas canvas{surface, s};
+  Canvas canvas;
+  canvas.scale = s;
+  canvas.pitch = (static_cast<size_t>(w) * s + 7) / 8;
+  canvas.bits.assign(canvas.pitch * h * s, 0xFF);
   draw_rows(f, w, h, set_run, &canvas);
   const bool read_ok = !std::ferror(f);
   std::fclose(f);
   if (!read_ok) refuse("cannot read %s: a read error", path);
-  write_png_file(surface, out);
+  PngPicture picture;
+  picture.width = w * s;
+  picture.height = h * s;
+  picture.dots = PngDots::grey_1;
+  picture.rows = canvas.bits.data();
+  picture.pitch = canvas.pitch;
+  write_png_file(picture, out);
   return 0;
 }

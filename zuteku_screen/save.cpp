@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <vector>
 
 #include "pc98/screen_file/planes.h"
 #include "zuteku_screen/arguments.h"
@@ -21,21 +22,34 @@ int command_save(int argc, char** argv) {
 
   open_screen_to_read();
   const uint8_t* planes = screen_planes();
-  SDL_Surface* surface =
-      sdl_image().SDL_CreateRGBSurfaceWithFormat(0, pc98::kScreenWidth, pc98::kScreenHeight, 24, SDL_PIXELFORMAT_RGB24);
-  if (surface == nullptr) refuse("cannot make the picture: %s", sdl_image().SDL_GetError());
+  // The sixteen colour indexes of the screen as they are, four bits a dot,
+  // under a palette of the screen's colours.
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = screen_colour(i);
-  for (int y = 0; y < pc98::kScreenHeight; ++y) {
-    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < pc98::kScreenWidth; ++x) {
-      const uint32_t rgb = colours[pc98::dot_colour(planes, x, y)];
-      row[x * 3 + 0] = static_cast<uint8_t>(rgb >> 16);
-      row[x * 3 + 1] = static_cast<uint8_t>(rgb >> 8);
-      row[x * 3 + 2] = static_cast<uint8_t>(rgb);
+  constexpr size_t kPitch = pc98::kScreenWidth / 2;
+  std::vector<uint8_t> rows(kPitch * pc98::kScreenHeight);
+  // Eight dots at a time: a byte of each plane gives four bytes of the row.
+  for (int at = 0; at < pc98::kPlaneBytes; ++at) {
+    uint8_t* out = rows.data() + static_cast<size_t>(at) * 4;
+    for (int pair = 0; pair < 4; ++pair) {
+      const int left = 7 - 2 * pair, right = left - 1;
+      int hi = 0, lo = 0;
+      for (int k = 0; k < pc98::kPlaneCount; ++k) {
+        const uint8_t b = planes[k * pc98::kPlaneBytes + at];
+        hi |= ((b >> left) & 1) << k;
+        lo |= ((b >> right) & 1) << k;
+      }
+      out[pair] = static_cast<uint8_t>(hi << 4 | lo);
     }
   }
-
-  write_png_file(surface, path);
+  PngPicture picture;
+  picture.width = pc98::kScreenWidth;
+  picture.height = pc98::kScreenHeight;
+  picture.dots = PngDots::palette_4;
+  picture.rows = rows.data();
+  picture.pitch = kPitch;
+  picture.palette = colours;
+  picture.palette_size = 16;
+  write_png_file(picture, path);
   return 0;
 }

@@ -21,11 +21,8 @@ SdlImage open_libraries() {
   SdlImage s{};
   find(library, "IMG_LoadTyped_RW", s.IMG_LoadTyped_RW);
   find(library, "SDL_RWFromConstMem", s.SDL_RWFromConstMem);
-  find(library, "IMG_SavePNG_RW", s.IMG_SavePNG_RW);
   find(library, "SDL_GetError", s.SDL_GetError);
-  find(library, "SDL_SetError", s.SDL_SetError);
   find(library, "SDL_ConvertSurfaceFormat", s.SDL_ConvertSurfaceFormat);
-  find(library, "SDL_CreateRGBSurfaceWithFormat", s.SDL_CreateRGBSurfaceWithFormat);
   find(library, "SDL_CreateRGBSurfaceWithFormatFrom", s.SDL_CreateRGBSurfaceWithFormatFrom);
   find(library, "SDL_SetPaletteColors", s.SDL_SetPaletteColors);
   find(library, "SDL_SetColorKey", s.SDL_SetColorKey);
@@ -35,8 +32,6 @@ SdlImage open_libraries() {
   find(library, "SDL_ConvertPixels", s.SDL_ConvertPixels);
   find(library, "SDL_LockSurface", s.SDL_LockSurface);
   find(library, "SDL_UnlockSurface", s.SDL_UnlockSurface);
-  find(library, "SDL_AllocRW", s.SDL_AllocRW);
-  find(library, "SDL_FreeRW", s.SDL_FreeRW);
   find(library, "SDL_GetMemoryFunctions", s.SDL_GetMemoryFunctions);
   find(library, "SDL_SetMemoryFunctions", s.SDL_SetMemoryFunctions);
   return s;

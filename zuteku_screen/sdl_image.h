@@ -1,6 +1,6 @@
-// SDL2 and SDL2_image, opened only by the commands that read or write picture
-// files (load, save). The other commands start without them: the two
-// libraries bring some sixty more with them, and loading those costs more
+// SDL2 and SDL2_image, opened only when load reads a picture file that is no
+// PNG (GIF, BMP, JPEG, ...). Every other run starts without them: the two
+// libraries bring some seventy more with them, and loading those costs more
 // than the rest of a `sprite` run.
 #pragma once
 
@@ -10,11 +10,8 @@
 struct SdlImage {
   decltype(&::IMG_LoadTyped_RW) IMG_LoadTyped_RW;
   decltype(&::SDL_RWFromConstMem) SDL_RWFromConstMem;
-  decltype(&::IMG_SavePNG_RW) IMG_SavePNG_RW;
   decltype(&::SDL_GetError) SDL_GetError;
-  decltype(&::SDL_SetError) SDL_SetError;
   decltype(&::SDL_ConvertSurfaceFormat) SDL_ConvertSurfaceFormat;
-  decltype(&::SDL_CreateRGBSurfaceWithFormat) SDL_CreateRGBSurfaceWithFormat;
   decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) SDL_CreateRGBSurfaceWithFormatFrom;
   decltype(&::SDL_SetPaletteColors) SDL_SetPaletteColors;
   decltype(&::SDL_SetColorKey) SDL_SetColorKey;
@@ -24,8 +21,6 @@ struct SdlImage {
   decltype(&::SDL_ConvertPixels) SDL_ConvertPixels;
   decltype(&::SDL_LockSurface) SDL_LockSurface;
   decltype(&::SDL_UnlockSurface) SDL_UnlockSurface;
-  decltype(&::SDL_AllocRW) SDL_AllocRW;
-  decltype(&::SDL_FreeRW) SDL_FreeRW;
   decltype(&::SDL_GetMemoryFunctions) SDL_GetMemoryFunctions;
   decltype(&::SDL_SetMemoryFunctions) SDL_SetMemoryFunctions;
 };

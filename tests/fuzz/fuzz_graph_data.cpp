@@ -1,12 +1,16 @@
 // The graph data reader over any bytes: the column count of the first line
-// is the one the splitting rule gives, every pass ends, and no pass hands
-// over more groups than the file has bytes to make numbers of.
+// is the one the splitting rule gives, every pass ends, no pass hands over
+// more groups than the file has bytes to make numbers of, and the groups are
+// those that C's own %lf reads from the file, number by number, up to the
+// first field that does not convert or is longer than 4,096 characters.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "graph/data_file.h"
 
@@ -41,6 +45,31 @@ int reference_fields(const std::string& text) {
   return fields;
 }
 
+// The groups of n numbers in the file by fscanf, one number at a time: the
+// reference for the reader's splitting and values.
+std::vector<double> reference_groups(const std::string& path, int n) {
+  static_assert(kNumberChars == 4096, "the field width below is kNumberChars + 1");
+  std::vector<double> out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) fail("the scratch file does not open", path);
+  double group[kMaxGroup] = {};
+  for (bool more = true; more;) {
+    int got = 0;
+    for (; got < n; ++got) {
+      int from = 0, to = 0;
+      double v = 0;
+      if (std::fscanf(f, " %n%4097lf%n", &from, &v, &to) != 1 || to - from > kNumberChars) {
+        more = false;
+        break;
+      }
+      group[got] = v;
+    }
+    if (got > 0) out.insert(out.end(), group, group + n);
+  }
+  std::fclose(f);
+  return out;
+}
+
 // The file each input is written to, removed when the run ends.
 struct ScratchFile {
   std::string path = "/tmp/zuteku-fuzz-graph-" + std::to_string(getpid()) + ".txt";
@@ -69,8 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int n = 1; n <= kMaxGroup; ++n) {
     size_t groups = 0;
-    if (!for_each_group(path.c_str(), n, [&groups](const double*) { ++groups; })) fail("a pass did not open", path);
+    std::vector<double> read;
+    if (!for_each_group(path.c_str(), n, [&](const double* v) {
+          ++groups;
+          read.insert(read.end(), v, v + n);
+        }))
+      fail("a pass did not open", path);
     if (groups > size) fail("more groups than bytes", std::to_string(groups));
+    // Bit for bit, so that a NaN compares as well.
+    const std::vector<double> expected = reference_groups(path, n);
+    if (read.size() != expected.size() ||
+        (!read.empty() && std::memcmp(read.data(), expected.data(), read.size() * sizeof(double)) != 0)) {
+      fail("the groups differ from fscanf's", std::to_string(read.size() / n) + " against " +
+                                                  std::to_string(expected.size() / n) + " groups of " +
+                                                  std::to_string(n));
+    }
   }
   return 0;
 }

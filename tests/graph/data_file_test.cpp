@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +111,67 @@ TEST(GroupReading, NumbersInGroupsOfN) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(groups_of(c.bytes, c.n), c.groups);
   }
+}
+
+// The numbers split and converted as C's %lf does: the longest text that
+// can start a number is taken, and strtod's value of it.
+TEST(GroupReading, NumbersAsPercentLfReadsThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Groups groups;
+  } cases[] = {
+      {"signs", "+1 -2\n-0 +0\n", {{1, -2}, {-0.0, 0}}},
+      {"exponents", "1e3 -2.5E-2 1e+3 .5e-1\n", {{1000, -0.025}, {1000, 0.05}}},
+      {"a point at either end", ".5 5.", {{0.5, 5}}},
+      {"a number at the end of the file without a line end", "1 2\n3 4", {{1, 2}, {3, 4}}},
+      {"vertical tab and form feed are white space", "1\v2\f3 4", {{1, 2}, {3, 4}}},
+      {"a comma is no separator: the data end there", "1,2 3", {{1, 0}}},
+      {"an exponent without digits is left to the number", "1e 2\n1e- 3", {{1, 2}, {1, 3}}},
+      {"a second exponent is a field of its own", "1e5e5 2", {{1e5, 0}}},
+      {"a second point starts the next number", "1.2.3 4", {{1.2, 0.3}, {4, 0.3}}},
+      {"hexadecimal", "0x10 -0x1p-2 0x1.8p1 0X.8P1 0x1e3 0x1p", {{16, -0.25}, {3, 1}, {483, 1}}},
+      {"\"0x\" alone is no number", "0x 1", {}},
+      {"infinities", "inf 1 -Infinity 2 INFo", {{inf, 1}, {-inf, 2}, {inf, 2}}},
+      {"an infinity spelled half", "infinite 2", {}},
+      {"beyond a double's range", "1e999 -1e999 1e-999 4.9e-324 1.7976931348623159e308 2",
+       {{inf, -inf}, {0, 4.9406564584124654e-324}, {inf, 2}}},
+      {"rounded to the nearest double", "9007199254740993 1", {{9007199254740992.0, 1}}},
+      {"a long exponent", "1e0000000000000000000000000000001 2", {{10, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(groups_of(c.bytes, 2), c.groups);
+  }
+  const Groups nan = groups_of("nan -NaN(2) 3", 2);
+  ASSERT_EQ(nan.size(), 1u);  // the data end at the "(" after the second NaN
+  EXPECT_TRUE(std::isnan(nan[0][0]) && !std::signbit(nan[0][0]));
+  EXPECT_TRUE(std::isnan(nan[0][1]) && std::signbit(nan[0][1]));
+}
+
+// A field that is no number ends the data wherever it stands in a group,
+// also when its first characters could have begun a number ("-", ".",
+// "infin", "na"): no group is read after it.
+TEST(GroupReading, AFieldThatBeginsANumberAndIsNoneEndsTheData) {
+  for (const char* field : {"-", "+", ".", "-.e5", "infin", "na", "0x", "+-1"}) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(groups_of(std::string("1 2\n3 ") + field + " 5 6\n7 8\n", 2), (Groups{{1, 2}, {3, 2}}));
+  }
+}
+
+// The file goes through a buffer of its own: numbers that straddle the
+// buffer's refills, and white space longer than the buffer, are read whole.
+TEST(GroupReading, NumbersAcrossTheReadsOfALargeFile) {
+  std::string bytes;
+  Groups expected;
+  for (int i = 0; i < 40000; ++i) {
+    bytes += std::to_string(i) + ".25 -" + std::to_string(i % 97) + "e-1\n";
+    expected.push_back({i + 0.25, -(i % 97) / 10.0});
+  }
+  bytes += std::string(200000, ' ') + "\n\t" + std::string(3000, '0') + "12.5 " + std::string(100000, '\n') + "-3";
+  expected.push_back({12.5, -3});
+  EXPECT_EQ(groups_of(bytes, 2), expected);
 }
 
 // A number's text is read up to 4,096 characters: a longer one ends the

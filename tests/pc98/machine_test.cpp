@@ -102,6 +102,25 @@ TEST(Machine, ClearOptionZeroesTheSharedScreenFileSeenByAnotherProcess) {
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(pc98::kScreenFileBytes));
 }
 
+// A one-shot run shows no character and starts no shell: the dynamic linker
+// loads neither the font library (nor PNG, zlib and brotli with it) nor the
+// terminal's, and the C++ library is linked into the program.
+TEST(Machine, AOneShotRunLoadsNoFontOrTerminalLibrary) {
+  RunOptions o;
+  o.args = {"/C"};
+  o.headless = false;
+  o.env = {"LD_DEBUG=libs"};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 1);
+  ASSERT_NE(r.err.find("libc.so.6"), std::string::npos) << "the dynamic linker said nothing: " << r.err;
+  for (const char* library : {"libfreetype", "libvterm", "libpng", "libbrotli", "libSDL2"})
+    EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizers' runtime brings the C++ library itself.)
+  EXPECT_EQ(r.err.find("libstdc++"), std::string::npos);
+#endif
+}
+
 TEST(Machine, RefusedScreenFileIsNamedAndLeftAlone) {
   TempDir dir;
   std::string path = dir.file("short.pc98");

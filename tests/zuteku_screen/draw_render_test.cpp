@@ -16,16 +16,11 @@ using namespace testing_support;
 
 using screen_test::read_png;
 using screen_test::Rgb;
+using screen_test::busy_screen;
+using screen_test::png_depth;
+using screen_test::PngDepth;
 
 namespace {
-
-// Every colour somewhere, so that a dot changed by mistake shows.
-ScreenImage busy_screen() {
-  ScreenImage s;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) s.set(x, y, (x * 5 + y * 11 + y / 3) % 16);
-  return s;
-}
 
 
 // Sprite data of the given rows, as the writer lays it out.
@@ -101,6 +96,9 @@ TEST(ScreenDraw, EveryDirectionWithoutAWindow) {
   RunResult rendered = run_zuteku_screen({"render", dir.file("pic.tex"), dir.file("r.png"), "--scale", "3"}, busy_screen());
   ASSERT_EQ(rendered.status, 0) << rendered.err;
   EXPECT_TRUE(rendered.screen.same_picture(busy_screen())) << "render does not touch the screen";
+  // One bit of grey a pixel (PNG's colour type 0), as a page of black and
+  // white needs.
+  EXPECT_EQ(png_depth(dir.file("r.png")), (PngDepth{1, 0}));
   const Rgb r = read_png(dir.file("r.png"));
   ASSERT_EQ(r.width, 37 * 3);
   ASSERT_EQ(r.height, 23 * 3);

@@ -16,9 +16,12 @@
 #include "raster/pixels.h"
 #include "tests/sprite/sprite_test_util.h"
 #include "tests/support/harness.h"
+#include "tests/zuteku_screen/screen_test_util.h"
 
 using namespace testing_support;
 using namespace sprite_test;
+using screen_test::png_depth;
+using screen_test::PngDepth;
 
 namespace {
 
@@ -253,6 +256,9 @@ TEST(ScreenSaveLoad, SixteenColoursRoundTrip) {
   RunResult saved = run_zuteku_screen({"save", dir.file("s.png")}, picture);
   ASSERT_EQ(saved.status, 0) << saved.err;
   EXPECT_TRUE(saved.screen.same_picture(picture));
+  // Four bits a dot under a palette (PNG's colour type 3): the screen's own
+  // sixteen colours.
+  EXPECT_EQ(png_depth(dir.file("s.png")), (PngDepth{4, 3}));
 
   SDL_Surface* loaded = IMG_Load(dir.file("s.png").c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -521,7 +527,7 @@ TEST(ScreenErrors, AScreenFileOfTheWrongSizeIsRefused) {
 }
 
 TEST(ScreenHelp, EverySubcommandHasIts) {
-  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render"}) {
+  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "convert"}) {
     SCOPED_TRACE(name);
     RunResult a = run_zuteku_screen({name, "--help"}, ScreenImage());
     RunResult b = run_zuteku_screen({"help", name}, ScreenImage());
@@ -531,7 +537,7 @@ TEST(ScreenHelp, EverySubcommandHasIts) {
   }
   RunResult all = run_zuteku_screen({"--help"}, ScreenImage());
   EXPECT_EQ(all.status, 0);
-  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "--threshold", "--light",
+  for (const char* name : {"load", "save", "clear", "sprite", "undo", "history", "draw", "render", "convert", "--threshold", "--light",
                            "--colours", "--transform", "--size"})
     EXPECT_NE(all.out.find(name), std::string::npos) << name;
 }

@@ -44,6 +44,15 @@ inline testing_support::RunResult zs(const std::string& screen_path, const std::
   return run_on(screen_path, ZUTEKU_SCREEN_BINARY, args, "", false, cwd);
 }
 
+// Every colour somewhere, so that a dot changed by mistake shows (and what
+// lies around a picture loaded onto it cannot pass for the picture).
+inline testing_support::ScreenImage busy_screen() {
+  testing_support::ScreenImage s;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) s.set(x, y, (x * 5 + y * 11 + y / 3) % 16);
+  return s;
+}
+
 // The red, green and blue of each pixel of a PNG, row by row.
 struct Rgb {
   int width = 0, height = 0;
@@ -68,6 +77,20 @@ inline Rgb read_png(const std::string& path) {
   }
   SDL_FreeSurface(c);
   return out;
+}
+
+// The bit depth and colour type of a PNG file, from its header (0, 0 when it
+// has none).
+struct PngDepth {
+  int bits = 0, colour_type = 0;
+  bool operator==(const PngDepth&) const = default;
+};
+
+inline PngDepth png_depth(const std::string& path) {
+  const std::string bytes = testing_support::read_file(path);
+  // The signature, the IHDR chunk's length and name, width and height.
+  if (bytes.size() < 26 || bytes.compare(12, 4, "IHDR") != 0) return {};
+  return {static_cast<uint8_t>(bytes[24]), static_cast<uint8_t>(bytes[25])};
 }
 
 }  // namespace screen_test
