@@ -44,7 +44,11 @@ function zuteku.finish(box)
     lit.data = ""
   end
   parts, n = {}, 0
-  tex.box[box] = node.hpack(lit)
+  local b = node.hpack(lit)
+  b.width = tex.sp(cols .. "bp")
+  b.height = tex.sp(rows .. "bp")
+  b.depth = 0
+  tex.box[box] = b
 end
 
 function zuteku.drop()

@@ -269,7 +269,7 @@ TEST_P(Typeset, MalformedDataStopsWithTheLine) {
   for (const Case& c : cases) EXPECT_NE(log.find(std::string("Package zuteku Error: ") + c.message), std::string::npos) << c.message;
   EXPECT_EQ(log.find("Runaway"), std::string::npos);
   EXPECT_EQ(log.find("File ended while"), std::string::npos);
-  EXPECT_NE(log.find("GOOD \\protected macro:->\\zk@picture {ZKGOOD}{3}{2}"), std::string::npos);
+  EXPECT_NE(log.find("GOOD macro:->\\zuteku@use {ZKGOOD}"), std::string::npos);
   // Exactly one error for each malformed file.
   size_t errors = 0;
   for (size_t at = 0; (at = log.find("! ", at)) != std::string::npos; ++at) ++errors;
