@@ -10,11 +10,13 @@
 -- at the end of the picture they become one PDF literal in a box.
 local zuteku = {}
 
-local rows, cols = 0, 0
+local rows, cols, per = 0, 0, 1
 local parts, n = {}, 0
 
-function zuteku.begin(r, c)
-  rows, cols = r, c
+-- per: dots to a big point of the object (more than 1 only where a side
+-- of one dot a big point would be past TeX's largest length).
+function zuteku.begin(r, c, p)
+  rows, cols, per = r, c, p
   parts, n = {}, 0
 end
 
@@ -40,13 +42,16 @@ function zuteku.finish(box)
   if n > 0 then
     parts[n + 1] = "f"
     lit.data = table.concat(parts, "\n")
+    if per > 1 then
+      lit.data = string.format("%.6f 0 0 %.6f 0 0 cm\n", 1 / per, 1 / per) .. lit.data
+    end
   else
     lit.data = ""
   end
   parts, n = {}, 0
   local b = node.hpack(lit)
-  b.width = tex.sp(cols .. "bp")
-  b.height = tex.sp(rows .. "bp")
+  b.width = tex.sp(string.format("%.5fbp", cols / per))
+  b.height = tex.sp(string.format("%.5fbp", rows / per))
   b.depth = 0
   tex.box[box] = b
 end

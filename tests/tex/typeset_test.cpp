@@ -293,7 +293,7 @@ TEST_P(Typeset, MalformedDataStopsWithTheLine) {
        "zkblank.tex, line 1: the size [1 zw, 1zh] is not two lengths above 0"},
       {"zkzero.tex", "\\sprite{\\ZKZERO}(1,1)[0pt,0pt]\r\n:B|\r\n\\endsprite\r\n",
        "zkzero.tex, line 1: the size [0pt,0pt] is not two lengths above 0"},
-      {"zkstray.tex", ":B|\r\n\\endsprite\r\n", "zkstray.tex, line 2: \\endsprite without \\sprite"},
+      {"zkstray.tex", "% the header line was lost\r\n\\endsprite\r\n", "zkstray.tex, line 2: \\endsprite without \\sprite"},
       {"zkhuge.tex", "\\sprite{\\ZKHUGE}(99999,3)\r\n:B..|\r\n\\endsprite\r\n",
        "zkhuge.tex, line 3: the header says 99999 rows, but there are 1"},
   };
@@ -433,7 +433,7 @@ TEST_P(Typeset, JapaneseCharacterBoxAndVerticalWriting) {
   write_file(dir.file("doc.tex"), "\\documentclass{" + e_.cls + "}\n\\usepackage{zuteku}\n\\input{zkja.tex}\n"
              "\\begin{document}\n\\setbox0\\hbox{\\ZKJA}\\setbox2\\hbox{" + kanji + "}\n"
              "\\typeout{CHECK \\the\\wd0 \\space\\the\\ht0 \\space\\the\\dp0 \\space/ \\the\\wd2 \\space\\the\\ht2 \\space\\the\\dp2}\n"
-             "\\end{document}\n");
+             "\\box2\\box0\n\\end{document}\n");
   int status = -1;
   RunResult r = compile(dir.path(), &status);
   ASSERT_EQ(status, 0) << r.err << r.text;
@@ -447,10 +447,14 @@ TEST_P(Typeset, JapaneseCharacterBoxAndVerticalWriting) {
   write_file(dir.file("tate.tex"), "\\documentclass{" + tate + "}\n\\usepackage{zuteku}\n\\input{zkja.tex}\n"
              "\\pagestyle{empty}\\begin{document}\n\\noindent\\ZKJA[dot=4bp]"
              "\\setbox0\\hbox{\\ZKJA[dot=4bp]}\\typeout{TATE \\the\\wd0 \\space\\the\\ht0 \\space\\the\\dp0}\n"
+             // 9 rows of 4bp along the column, 13 dots of 4bp across it.
+             "\\typeout{TATE \\the\\dimexpr36bp\\relax\\space\\the\\dimexpr26bp\\relax\\space\\the\\dimexpr26bp\\relax}\n"
              "\\end{document}\n");
   RunResult t = compile(dir.path(), &status, "tate");
   ASSERT_EQ(status, 0) << t.err << t.text;
-  EXPECT_NE(t.text.find("TATE 36.13512pt 26.09760pt 26.09760pt"), std::string::npos) << t.text;
+  const size_t got = t.text.find("TATE "), want = t.text.find("TATE ", got + 1);
+  ASSERT_NE(want, std::string::npos) << t.text;
+  EXPECT_EQ(t.text.substr(got, t.text.find('\n', got) - got), t.text.substr(want, t.text.find('\n', want) - want));
   ASSERT_EQ(run_in(dir.path(), pdftoppm_, {"-gray", "-r", "72", "-singlefile", "tate.pdf", "tate"}).status, 0);
   const Grey g = read_pgm(dir.file("tate.pgm"));
   int x0 = g.width, y0 = g.height, x1 = -1, y1 = -1;
