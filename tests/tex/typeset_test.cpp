@@ -487,6 +487,34 @@ TEST_P(Typeset, JapaneseCharacterBoxAndVerticalWriting) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A picture taller than TeX's largest box at a big point a dot (20,000
+// rows): made all the same, each dot in its place. Its left column is black
+// in the upper half, its right one in the lower half; set 20pt by 40pt, at
+// 72 dpi each quarter is 10 x 20 pixels.
+TEST_P(Typeset, PicturesPastTheLargestBoxKeepTheirDots) {
+  TempDir dir;
+  std::string data = "\\sprite{\\ZKTALL}(20000,2)[20pt,40pt]\r\n";
+  for (int y = 0; y < 20000; ++y) data += y < 10000 ? ":B.|\r\n" : ":.B|\r\n";
+  write_file(dir.file("zktall.tex"), data + "\\endsprite\r\n");
+  write_file(dir.file("doc.tex"), preamble(e_) + "\\input{zktall.tex}\n\\begin{document}\n"
+             "\\picturepage{\\ZKTALL}\n\\end{document}\n");
+  int status = -1;
+  RunResult r = compile(dir.path(), &status);
+  ASSERT_EQ(status, 0) << r.err << r.text;
+  const Grey g = page(dir.path(), 1, 72);
+  ASSERT_EQ(g.width, 24);
+  ASSERT_EQ(g.height, 44);
+  int wrong = 0;
+  for (int y = 0; y < g.height; ++y) {
+    for (int x = 0; x < g.width; ++x) {
+      const bool inside = x >= 2 && x < 22 && y >= 2 && y < 42;
+      const bool black = inside && ((y < 22) == (x < 12));
+      if ((g.at(x, y) < 128) != black) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // Scale: twenty full-screen pictures of noise in one pdfLaTeX document
 // with TeX's default memory; a picture past the memory budget stops with
 // the package's error naming it and the way out.
