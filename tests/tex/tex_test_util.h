@@ -101,9 +101,10 @@ inline Picture transformed(const Picture& in, const std::string& transform) {
 
 // Puts the picture on a screen at (x0, y0) (each "B" dot in an odd colour,
 // each "." in an even one, so only the blue plane tells them apart) and has
-// zuteku-screen write the region as the sprite data file dir/name.
+// zuteku-screen write the region as the sprite data file dir/name (with
+// more of its options, if any).
 inline void write_sprite_data(const std::string& dir, const std::string& name, const Picture& p, int x0, int y0,
-                              const std::string& transform) {
+                              const std::string& transform, const std::vector<std::string>& more = {}) {
   ScreenImage screen;
   std::mt19937 rng(static_cast<unsigned>(p.width() * 7919 + p.height()));
   for (int y = 0; y < p.height(); ++y) {
@@ -112,10 +113,10 @@ inline void write_sprite_data(const std::string& dir, const std::string& name, c
       screen.set(x0 + x, y0 + y, p.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == 'B' ? base | 1 : base);
     }
   }
-  const RunResult r = testing_support::run_zuteku_screen(
-      {"sprite", std::to_string(x0), std::to_string(y0), std::to_string(x0 + p.width() - 1),
-       std::to_string(y0 + p.height() - 1), name, "--transform", transform},
-      screen, dir);
+  std::vector<std::string> args = {"sprite", std::to_string(x0), std::to_string(y0), std::to_string(x0 + p.width() - 1),
+                                   std::to_string(y0 + p.height() - 1), name, "--transform", transform};
+  args.insert(args.end(), more.begin(), more.end());
+  const RunResult r = testing_support::run_zuteku_screen(args, screen, dir);
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
