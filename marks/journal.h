@@ -41,6 +41,11 @@ int recover_marks();
 // files are read, never changed. Returns the number of marks taken off.
 int copy_without_marks(const uint8_t* file, uint8_t* copy, uint8_t* flips);
 
+// Whether any run's journal (this one's too) names a mark on the screen
+// now, or this run shows one unjournaled: when not, the planes are the
+// picture as they are.
+bool marks_on_screen_now();
+
 // Takes off every mark of this run that the journal holds, at any instant:
 // the last step of a run's end. Also what the mark operations do when they
 // are called while a figure is being drawn (from the end of a run that

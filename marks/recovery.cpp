@@ -135,6 +135,17 @@ int take_own_marks_off() {
   return taken;
 }
 
+bool marks_on_screen_now() {
+  if (own_square_shown() || loose_marks() > 0) return true;
+  for (int slot = 0; slot < kJournals; ++slot) {
+    Journal* j = written_journal(slot);
+    if (j == nullptr || !tagged(j)) continue;
+    for (const uint8_t* e : j->entries)
+      if (state_of(e) != State::empty) return true;  // a flash under way too
+  }
+  return false;
+}
+
 pid_t marks_shown_by_other() {
   for (int slot = 0; slot < kJournals; ++slot) {
     Journal* j = written_journal(slot);

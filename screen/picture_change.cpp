@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/picture_history.h"
 #include "marks/journal.h"
@@ -18,14 +19,17 @@ namespace {
 int g_changes_under_way = 0;
 
 // The picture on the screen as it is without the temporary marks of any
-// run, into `planes` (kPlanesBytes).
-void picture_without_marks(uint8_t* planes) {
-  static uint8_t copy[pc98::kScreenFileBytes];
-  static uint8_t flips[pc98::kPlanesBytes];
+// run: the screen's own planes while no run shows a mark, else a copy of
+// them with the marks taken off (good until the next call).
+const uint8_t* picture_without_marks() {
   const pc98::DrawTarget screen = pc98::draw_target;
-  copy_without_marks(screen.planes, copy, flips);
+  if (!marks_on_screen_now()) return screen.planes;
+  static std::vector<uint8_t> copy, flips;
+  copy.resize(pc98::kScreenFileBytes);
+  flips.resize(pc98::kPlanesBytes);
+  copy_without_marks(screen.planes, copy.data(), flips.data());
   pc98::set_draw_target(screen.planes, screen.flips);
-  std::memcpy(planes, copy, pc98::kPlanesBytes);
+  return copy.data();
 }
 
 bool keep(const std::string& path, const uint8_t* planes, const std::string& what) {
@@ -44,11 +48,14 @@ void take_step(pc98::StepKey key, pc98::InputBoundary where) {
     status_done(undo ? "nothing to undo: the picture is in memory only" : "nothing to redo: the picture is in memory only");
     return;
   }
-  static uint8_t now[pc98::kPlanesBytes], back[pc98::kPlanesBytes];
-  picture_without_marks(now);
+  static std::vector<uint8_t> now, back;
+  const uint8_t* shown = picture_without_marks();
+  now.assign(shown, shown + pc98::kPlanesBytes);
+  back.resize(pc98::kPlanesBytes);
   HistoryStep step;
   std::string error;
-  switch (begin_history_step(path, undo ? HistoryBranch::undo : HistoryBranch::redo, now, back, step, error)) {
+  switch (begin_history_step(path, undo ? HistoryBranch::undo : HistoryBranch::redo, now.data(), back.data(), step,
+                             error)) {
     case StepStart::nothing:
       status_done(undo ? "nothing left to undo" : "nothing to redo");
       return;
@@ -58,7 +65,7 @@ void take_step(pc98::StepKey key, pc98::InputBoundary where) {
     case StepStart::begun:
       break;
   }
-  switch (put_picture_under_marks(back)) {
+  switch (put_picture_under_marks(back.data())) {
     case PictureSwap::done:
       finish_history_step(step);
       status_done(((undo ? "undid: " : "redid: ") + step.taken.what).c_str());
@@ -80,7 +87,7 @@ PictureChange::PictureChange() {
   ++g_changes_under_way;
   if (pc98::gvram_file_path()[0] == '\0') return;
   before_ = std::make_unique<uint8_t[]>(pc98::kPlanesBytes);
-  picture_without_marks(before_.get());
+  std::memcpy(before_.get(), picture_without_marks(), pc98::kPlanesBytes);
 }
 
 PictureChange::~PictureChange() { --g_changes_under_way; }
@@ -95,9 +102,7 @@ bool PictureChange::finish(const std::string& what) {
 bool keep_picture_before(const char* what) {
   const std::string path = pc98::gvram_file_path();
   if (path.empty()) return false;
-  static uint8_t planes[pc98::kPlanesBytes];
-  picture_without_marks(planes);
-  return keep(path, planes, what);
+  return keep(path, picture_without_marks(), what);
 }
 
 void say_how_to_get_it_back() {
