@@ -33,6 +33,7 @@ std::vector<double> still_shares(pid_t z, pid_t server, int seconds) {
 
 struct Moving {
   double program = 0, server = 0, rate = 0;
+  bool shown = false;  // the band was seen to follow the hand afterwards
 };
 
 // A program's share and the server's while the hand moves the band over its
@@ -46,6 +47,7 @@ Moving moving_shares(Hand& hand, Window w, pid_t program, pid_t server, int seco
       xbench::cpu_shares({program, server}, [&] { m.rate = xbench::move_along_path(hand, w, 60, seconds); });
   m.program = s[0];
   m.server = s[1];
+  m.shown = xbench::band_follows(hand, w);
   return m;
 }
 
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
       for (int r = 0; r < rounds; ++r) {
         const Moving a = moving_shares(hand, w, z.pid(), xvfb.pid(), seconds);
         const Moving b = moving_shares(hand, pw, plain.pid(), xvfb.pid(), seconds);
+        if (!a.shown || !b.shown) return fail(std::string("the band does not follow the hand in the window of ") + (a.shown ? "the plain program" : "zuteku"));
         zs.push_back(a.program);
         zx.push_back(a.server);
         zrate.push_back(a.rate);

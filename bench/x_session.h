@@ -300,6 +300,24 @@ inline double move_along_path(Hand& hand, Window w, double rate, double seconds)
   return static_cast<double>(steps) / std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// Whether the window comes to show (within a second each) the band's bottom
+// side where the hand puts it: at the far end of the path, then back at its
+// start; as the eye sees it.
+inline bool band_follows(Hand& hand, Window w) {
+  auto shows = [&](long step) {
+    int x, y;
+    path_point(step, x, y);
+    hand.move(w, x, y);
+    for (int i = 0; i < 100; ++i) {
+      const unsigned long p = hand.pixel(w, (kCornerX + x) / 2, y);
+      if (p != 0 && p != ~0ul) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  return shows(10) && shows(0);
+}
+
 // zuteku (built beside this program) in its window, started on a screen file
 // in `dir`, at its main menu; the window, or 0 with the reason in `why`.
 inline Window start_zuteku(Hand& hand, Child& z, const std::string& dir, std::string& why) {

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pc98/compose.h"
@@ -41,8 +43,8 @@ constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 
 constexpr int kIdleLookMs = 100;
 // How long the input must have been quiet before a mouse poll may wait
 // longer than 1 ms: a burst of input (a click's press and release, keys
-// typed) is taken by quick polls, while between the moves of a hand (16 ms
-// apart at 60 Hz) a poll waits for the next event or frame.
+// typed) is taken by quick polls, while after a move of the hand (the next
+// one 16 ms on at 60 Hz) a poll waits for the next event or frame at once.
 constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(3);
 // What a window at the largest scale leaves of the desktop's height for its
 // title bar and frame.
@@ -187,10 +189,10 @@ class WindowBackend : public Backend {
     // quiet a moment, the poll waits for the next event, the frame that is
     // due (for what the tool drew since the last one), a blink or a look at
     // the shared screen file instead.
-    service();
+    const bool looked = service();
     const bool nothing_queued = !io_.mouse_input_queued() && !need_pump_;
     int wait_ms = nothing_queued ? 1 : 0;
-    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms();
+    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(looked);
     pollfd p{display_fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, wait_ms);
     const Clock::time_point now = Clock::now();
@@ -211,10 +213,10 @@ class WindowBackend : public Backend {
   void wait_input(InputNeed) override {
     for (;;) {
       pump();
-      service();
+      const bool looked = service();
       if (io_.key_byte_queued()) return;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(looked))) handle(e);
     }
   }
 
@@ -232,10 +234,10 @@ class WindowBackend : public Backend {
     dirty_ = true;  // the last frame, with the marks already off
     for (;;) {
       pump();
-      service();
+      const bool looked = service();
       if (closed_ || display_lost() || io_.end_signal() != 0 || io_.key_byte_queued()) break;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(looked))) handle(e);
     }
     holding_ = false;
     if (display_lost()) tell_display_lost();
@@ -299,14 +301,29 @@ class WindowBackend : public Backend {
     need_pump_ = false;
     last_pump_ = Clock::now();
     int n = 0;
+    bool burst = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       handle(e);
       ++n;
+      burst = burst || starts_burst(e);
     }
-    if (n > 0) last_input_ = last_pump_;
+    if (burst) last_input_ = last_pump_;
     end_if_asked();
     return n;
+  }
+
+  // Whether more of the same input may follow at once: a key, typed text
+  // or a button, not a move of the hand or what the window says of itself.
+  static bool starts_burst(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: return true;
+      default: return false;
+    }
   }
 
   // Not while the final screen is held: the program is ending already.
@@ -602,22 +619,36 @@ class WindowBackend : public Backend {
     return last_present_ + (cursor_now(f).looks_different(last_cursor_) ? interval_ / 2 : interval_);
   }
 
-  // Presents a frame if one is due and something has changed.
-  void service() {
-    if (!window_ || display_lost()) return;
+  // Presents a frame if one is due and something has changed. True when it
+  // looked what had changed (and showed it): nothing waits to be shown then.
+  // The title goes with the frames, at most once a refresh interval, and
+  // before the frame is sent: the server's word that it changed then comes
+  // back with the frame's reply, not on a wake of its own.
+  bool service() {
+    if (!window_ || display_lost()) return false;
     const MachineFrame f = frame();
-    const std::string title = status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
-    if (title != title_) {
-      title_ = title;
-      SDL_SetWindowTitle(window_, title_.c_str());
-    }
     const Clock::time_point now = Clock::now();
-    if (now < next_frame_at(f)) return;
+    if (now < next_frame_at(f)) return false;
     const bool check_due = now - last_check_ >= interval_;
-    if (!dirty_ && !check_due) return;
+    if (!dirty_ && !check_due) return false;
     last_check_ = now;
+    update_title(f);
     find_damage(f, now, damage_);
     if (dirty_ || damage_.any()) present(f, now);
+    return true;
+  }
+
+  // The title as the status line says now.
+  std::string title_now(const MachineFrame& f) const {
+    return status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
+  }
+
+  void update_title(const MachineFrame& f) {
+    std::string title = title_now(f);
+    if (title == title_) return;
+    title_ = std::move(title);
+    SDL_SetWindowTitle(window_, title_.c_str());
+    need_pump_ = true;  // its round trips may have read events off the connection
   }
 
   // What the frame is composed from, the cursor and the blink left for the
@@ -714,14 +745,17 @@ class WindowBackend : public Backend {
   // longer than kIdleLookMs: the screen file is shared, and a picture that
   // another program (zuteku-screen load) puts there while this one waits for
   // a key must show without a key being pressed.
-  int wake_timeout_ms() {
+  // `looked`: service() has just looked, with nothing of the program run
+  // since, so that nothing waits to be shown.
+  int wake_timeout_ms(bool looked) {
     const Clock::time_point now = Clock::now();
     auto until = [&](Clock::time_point t) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
       return static_cast<int>(std::clamp<long long>(ms, 1, kIdleLookMs));
     };
     const MachineFrame f = frame();
-    if (dirty_ || changed(f, now)) return until(next_frame_at(f));
+    if (dirty_ || (!looked && changed(f, now))) return until(next_frame_at(f));
+    if (title_now(f) != title_) return until(last_check_ + interval_);
     if (anything_blinks(f)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
       return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
@@ -754,7 +788,7 @@ class WindowBackend : public Backend {
   int display_fd_ = -1;  // the X connection, when the window is on X11
   bool need_pump_ = true;
   Clock::time_point last_pump_{};
-  Clock::time_point last_input_{};  // the last pump that found an event
+  Clock::time_point last_input_{};  // the last pump that found a key, text or a button
   Clock::duration interval_{};
   Clock::time_point last_present_{}, last_check_{};
   WindowFrameInfo info_;
