@@ -638,6 +638,15 @@ class WindowBackend : public Backend {
     return true;
   }
 
+  // A call that talks to the display may have read events off the
+  // connection, where a poll(2) on it no longer sees them: they are moved
+  // into SDL's queue now (not handled: this need not be an input boundary),
+  // and the next poll takes them at once if there are any.
+  void note_events_read() {
+    SDL_PumpEvents();
+    need_pump_ = need_pump_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
   // The title as the status line says now.
   std::string title_now(const MachineFrame& f) const {
     return status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
@@ -648,7 +657,7 @@ class WindowBackend : public Backend {
     if (title == title_) return;
     title_ = std::move(title);
     SDL_SetWindowTitle(window_, title_.c_str());
-    need_pump_ = true;  // its round trips may have read events off the connection
+    note_events_read();
   }
 
   // What the frame is composed from, the cursor and the blink left for the
@@ -681,7 +690,7 @@ class WindowBackend : public Backend {
     for (const DotRect& r : damage_rects_) compose_area(in, frame_.data(), r.x0, r.y0, r.x1, r.y1);
 
     show_frame();
-    need_pump_ = true;  // drawing may have read events off the connection
+    note_events_read();
 
     // Outside the damage the planes and the flips are as the last frame took
     // them already. A frame that showed marks no longer on the planes is
