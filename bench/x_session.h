@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_paths.h"
+#include "tests/window/xvfb_server.h"
 
 namespace xbench {
 
@@ -36,43 +37,16 @@ using Clock = std::chrono::steady_clock;
 // at scale 2; DISPLAY names it. Stopped when the object goes.
 class OwnXvfb {
  public:
-  OwnXvfb() = default;
-  OwnXvfb(const OwnXvfb&) = delete;
-  OwnXvfb& operator=(const OwnXvfb&) = delete;
-  ~OwnXvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
   bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    std::string error;
+    if (!server_.start("Xvfb", error, "1280x1024x24")) return false;
+    setenv("DISPLAY", server_.display().c_str(), 1);
     return true;
   }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return server_.pid(); }
 
  private:
-  pid_t pid_ = -1;
+  window_test::XvfbServer server_;
 };
 
 // Nanoseconds that every thread of the process has run on a CPU so far

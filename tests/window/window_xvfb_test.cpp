@@ -330,6 +330,20 @@ class WindowUnderXvfb : public ::testing::Test {
     return window;
   }
 
+  // Starts the program, takes the region capture from the main menu and puts
+  // the pointer at (100, 100), where the tool's coordinates say it is: the
+  // window, or "" when any of it does not come.
+  std::string start_region_capture() {
+    const std::string window = start_at_main_menu();
+    EXPECT_FALSE(window.empty()) << "the main menu is not in the window";
+    if (window.empty()) return "";
+    xdotool({"key", "--window", window, "1"});
+    xdotool({"mousemove", "--window", window, "100", "100"});
+    const bool started = wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); });
+    EXPECT_TRUE(started) << "key 1 did not start the region capture";
+    return started ? window : "";
+  }
+
   // Starts the program with the shell script `text` (saved as `name`) for
   // the MS-DOS entry and takes that entry from the main menu: the window,
   // or "" when it or the menu does not come.
@@ -632,13 +646,9 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
 // program puts on the shared screen, wakes for the first click, and shows
 // its band where the pointer moves, the band's old place put back.
 TEST_F(WindowUnderXvfb, AToolWithTheHandStillShowsLoadedPicturesAndWakesForTheBand) {
-  const std::string window = start_at_main_menu();
-  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
+  const std::string window = start_region_capture();
+  ASSERT_FALSE(window.empty());
   auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
-  xdotool({"key", "--window", window, "1"});
-  move(100, 100);
-  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }))
-      << "key 1 did not start the region capture";
   const auto hand_still = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
   hand_still();
 
@@ -696,13 +706,9 @@ TEST_F(WindowUnderXvfb, ABandMovedAboutAndTakenOffLeavesThePlanesAndAnotherProgr
     for (int x = 0; x < 640; ++x) picture.set(x, y, (x / 8 + y / 5 + (x * y) % 3) % 16);
   const std::string screen = dir_.file("screen.pc98");
   picture.save(screen);
-  const std::string window = start_at_main_menu();
-  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
+  const std::string window = start_region_capture();
+  ASSERT_FALSE(window.empty());
   auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
-  xdotool({"key", "--window", window, "1"});
-  move(100, 100);
-  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }))
-      << "key 1 did not start the region capture";
   xdotool({"click", "1"});
   const int path[][2] = {{300, 250}, {301, 251}, {309, 256}, {150, 380}, {630, 20}, {630, 395}, {5, 395}, {101, 101}, {420, 170}};
   for (const auto& p : path) {
@@ -714,10 +720,12 @@ TEST_F(WindowUnderXvfb, ABandMovedAboutAndTakenOffLeavesThePlanesAndAnotherProgr
   xdotool({"click", "3"});  // the band taken off
   move(600, 370);
   std::pair<int, int> unlike{0, 0};
-  EXPECT_TRUE(wait_for(window, [&](const Shot& s) {
+  auto shows_the_file = [&](const Shot& s) {
     unlike = first_dot_unlike_the_file(s, screen, 600, 370);
     return unlike.first < 0;
-  })) << "the window differs from the planes at " << unlike.first << "," << unlike.second;
+  };
+  EXPECT_TRUE(wait_for(window, shows_the_file)) << "the window differs from the planes at " << unlike.first << ","
+                                                << unlike.second;
 
   // One dot of another colour, written by this process into the mapped file.
   const int fd = open(screen.c_str(), O_RDWR);
@@ -731,10 +739,8 @@ TEST_F(WindowUnderXvfb, ABandMovedAboutAndTakenOffLeavesThePlanesAndAnotherProgr
     b = static_cast<uint8_t>((colour >> k & 1) ? b | (0x80 >> (x % 8)) : b & ~(0x80 >> (x % 8)));
   }
   munmap(map, pc98::kPlanesBytes);
-  EXPECT_TRUE(wait_for(window, [&](const Shot& s) {
-    unlike = first_dot_unlike_the_file(s, screen, 600, 370);
-    return unlike.first < 0;
-  })) << "the dot written by another process is not shown alone: the window differs at " << unlike.first << ","
+  EXPECT_TRUE(wait_for(window, shows_the_file))
+      << "the dot written by another process is not shown alone: the window differs at " << unlike.first << ","
       << unlike.second;
 }
 
