@@ -640,10 +640,14 @@ class WindowBackend : public Backend {
 
   // A call that talks to the display may have read events off the
   // connection, where a poll(2) on it no longer sees them: they are moved
-  // into SDL's queue now (not handled: this need not be an input boundary),
-  // and the next poll takes them at once if there are any.
+  // into SDL's queue now, and the next poll takes them at once if there are
+  // any. The input among them waits there (this need not be an input
+  // boundary); what the window system says of the window (its title set,
+  // for one) is looked at now and waits for nothing.
   void note_events_read() {
     SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT) == 1) check_window_event(e);
     need_pump_ = need_pump_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 
