@@ -11,9 +11,7 @@
 // for the plain Xlib program that XORs the same band (xor_band_x11), in turns,
 // and the ratio. The last three need a display: DISPLAY, or an Xvfb that the
 // benchmark starts itself.
-#include <fcntl.h>
 #include <spawn.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_paths.h"

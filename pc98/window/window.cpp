@@ -196,13 +196,13 @@ class WindowBackend : public Backend {
     pollfd p{display_fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, wait_ms);
     const Clock::time_point now = Clock::now();
-    if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
-      pump();
-      // A frame for new mouse input waits until the program has taken it
-      // (the next call, after it has moved its band), so that the cursor
-      // and what follows it show in one frame.
-      if (!io_.mouse_input_queued()) service();
-    }
+    // No frame now: it waits for the program's next call, when the program
+    // has taken new mouse input and drawn again what it draws on every poll
+    // (its band), so that the cursor and what follows it show in one frame,
+    // and a band drawn and taken off again between polls is in it. A frame
+    // at a wake of the window's own would show the band's flips since the
+    // last frame, none: the band would be gone for a frame.
+    if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) pump();
   }
 
   void take_arrived() override {
