@@ -2,13 +2,16 @@
 // the palette with marks, a full text screen, the mouse cursor), the time
 // from the start of a fresh process to the first frame of its window (the
 // machine booted, the window opened, the text of the frame drawn), beside
-// the same process's start and boot without a window, and the delay from a
-// move of the system pointer to the presented frame that shows the mouse
-// cursor there. The last two need a display: DISPLAY, or an Xvfb that the
+// the same process's start and boot without a window, the frames a tool's
+// loop presents with the hand still, and the delay from a move of the
+// pointer to the window's pixels that show the band there, as another X
+// client sees them: the hand (XTest) moves the pointer of the built zuteku's
+// region capture at up to 60 moves a second and the eye reads the window's
+// pixels (XGetImage) until the band's new side is there; beside it the same
+// for the plain Xlib program that XORs the same band (xor_band_x11), in turns,
+// and the ratio. The last three need a display: DISPLAY, or an Xvfb that the
 // benchmark starts itself.
-#include <fcntl.h>
 #include <spawn.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,15 +22,20 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_paths.h"
+#include "bench/child_process.h"
+#include "bench/medians.h"
 #include "pc98/compose.h"
 #include "pc98/console_decoder.h"
 #include "pc98/machine.h"
 #include "pc98/window/window.h"
 #include "pc98/window_bench.h"
 #include "raster/figures.h"
+// Last: Xlib's macros reach no header of ours.
+#include "bench/x_session.h"
 
 extern char** environ;
 
@@ -35,7 +43,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 const uint8_t kPalette[16][3] = {
     {0, 0, 0},    {0, 0, 12}, {0, 12, 0},  {0, 12, 12}, {12, 0, 0},  {12, 0, 12}, {12, 12, 0}, {7, 7, 7},
@@ -101,40 +108,6 @@ void bench_compose() {
   run("planes with marks, a few text cells, cursor");
 }
 
-// An Xvfb of our own when no display is set; stopped at the end.
-struct OwnXvfb {
-  pid_t pid = -1;
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-  }
-  ~OwnXvfb() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 // A fresh process (this program again) boots the machine and, when asked,
 // opens the window and presents its first frame, with a line of text on it.
 int first_frame_child(bool window) {
@@ -191,7 +164,10 @@ void bench_first_frame() {
               with[with.size() / 2], without[without.size() / 2], with[with.size() / 2] / without[without.size() / 2]);
 }
 
-void bench_pointer_latency() {
+// A tool's loop with the hand still, in this process: the band drawn and
+// drawn again on every poll, the hidden text cursor moved away and back;
+// nothing on the screen changes, so no frame should be presented.
+void bench_still_hand() {
   pc98::BootOptions boot;
   boot.screen_path = "-";
   boot.hook_stdio = false;
@@ -200,7 +176,7 @@ void bench_pointer_latency() {
   std::string error;
   std::unique_ptr<pc98::Backend> window = pc98::make_window_backend(pc98::Machine::services(), error);
   if (!window) {
-    std::printf("pointer to frame: skipped (no window: %s)\n", error.c_str());
+    std::printf("a tool's loop with the hand still: skipped (no window: %s)\n", error.c_str());
     return;
   }
   pc98::VideoRegisters& regs = m.screen().registers();
@@ -211,49 +187,11 @@ void bench_pointer_latency() {
   m.mouse().set_shape(0, 0, pattern);
   m.mouse().shown = true;
   window->open_pointer();
-
-  // A program polling the mouse in a loop, as the tools do.
-  auto poll = [&] {
+  auto band_poll = [&] {
     window->before_poll();
     int x, y;
     bool l, r;
     m.mouse().poll(m.events(), x, y, l, r);
-  };
-  std::mt19937 rng(7);
-  std::vector<double> delays;
-  int lost = 0;
-  for (int i = 0; i < 200; ++i) {
-    // The hand rests a while between moves.
-    const auto rest = Clock::now() + std::chrono::milliseconds(rng() % 40);
-    while (Clock::now() < rest) poll();
-    const int x = 20 + static_cast<int>(rng() % 600), y = 20 + static_cast<int>(rng() % 360);
-    const uint64_t frames = pc98::window_frame_info().frames;
-    const auto t = Clock::now();
-    pc98::window_move_pointer(x, y);
-    bool shown = false;
-    while (ms_since(t) < 1000) {
-      poll();
-      const pc98::WindowFrameInfo f = pc98::window_frame_info();
-      if (f.frames > frames && f.cursor_x == x && f.cursor_y == y) {
-        shown = true;
-        break;
-      }
-    }
-    if (shown)
-      delays.push_back(ms_since(t));
-    else
-      ++lost;
-  }
-  // A tool's loop with the hand still: the band drawn and drawn again on
-  // every poll, the hidden text cursor moved away and back; nothing on the
-  // screen changes, so no frame should be presented.
-  const bool was_shown = m.mouse().shown;
-  m.mouse().shown = true;
-  pc98::window_move_pointer(300, 200);
-  const auto settle = Clock::now();
-  while (ms_since(settle) < 500) poll();
-  auto band_poll = [&] {
-    poll();
     rect_xor(100, 100, 300, 200, 6);
     rect_xor(100, 100, 300, 200, 6);
     m.text().cursor_visible = false;
@@ -261,7 +199,9 @@ void bench_pointer_latency() {
     m.text().cursor_row = 1;
     m.text().cursor_col = 0;
   };
-  for (int i = 0; i < 50; ++i) band_poll();  // the band's first frame
+  pc98::window_move_pointer(300, 200);
+  const auto settle = Clock::now();
+  while (ms_since(settle) < 500) band_poll();  // the band's first frame
   const uint64_t before_still = pc98::window_frame_info().frames;
   int polls = 0;
   const auto still = Clock::now();
@@ -270,22 +210,102 @@ void bench_pointer_latency() {
     ++polls;
   }
   const uint64_t still_frames = pc98::window_frame_info().frames - before_still;
-  m.mouse().shown = was_shown;
   window.reset();
   std::printf("a tool's loop with the hand still for 2 s (the band drawn twice a poll, %d polls): %llu frames presented "
               "(target 0)\n",
               polls, static_cast<unsigned long long>(still_frames));
-  if (delays.empty()) {
-    std::printf("pointer to frame: no move was shown (%d lost)\n", lost);
+}
+
+// Milliseconds from each move of the hand to the window's pixels showing
+// the band's bottom side where the move put it (`to_new`), and to their
+// showing it no longer where it was as well (`to_clean`: a frame may show
+// both, the band drawn at either place since the frame before): `hops`
+// moves between the path's start and a point further out, each at least
+// 1/60 s after the last and once the last one showed. Moves that do not
+// show within a second are counted in `lost`.
+struct Delays {
+  std::vector<double> to_new, to_clean;
+  int lost = 0;
+};
+
+void hops_to_pixels(xbench::Hand& hand, Window w, int hops, Delays& out) {
+  struct Place {
+    int x, y;
+  };
+  const Place places[2] = {{xbench::kStartX, xbench::kStartY}, {620, 520}};
+  hand.raise(w);
+  hand.move(w, places[1].x, places[1].y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto last = Clock::now();
+  for (int i = 0; i < hops; ++i) {
+    const Place p = places[i % 2], before = places[(i + 1) % 2];
+    while (ms_since(last) < 1000.0 / 60) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    last = Clock::now();
+    hand.move(w, p.x, p.y);
+    double to_new = -1;
+    while (ms_since(last) < 1000) {
+      const unsigned long now = hand.pixel(w, (xbench::kCornerX + p.x) / 2, p.y);
+      if (now == 0 || now == ~0ul) continue;
+      if (to_new < 0) to_new = ms_since(last);
+      if (hand.pixel(w, (xbench::kCornerX + before.x) / 2, before.y) == 0) {
+        out.to_new.push_back(to_new);
+        out.to_clean.push_back(ms_since(last));
+        break;
+      }
+    }
+    if (ms_since(last) >= 1000) ++out.lost;
+  }
+}
+
+void print_delays(const char* what, std::vector<double> d) {
+  std::sort(d.begin(), d.end());
+  double total = 0;
+  for (double v : d) total += v;
+  std::printf("  %-52s median %6.2f ms, mean %6.2f, 95%% %6.2f, worst %6.2f\n", what, d[d.size() / 2],
+              total / static_cast<double>(d.size()), d[d.size() * 95 / 100], d.back());
+}
+
+void bench_pointer_to_pixels() {
+  xbench::Hand hand;
+  if (!hand.open()) {
+    std::printf("pointer to pixels: skipped (no XTest on the display)\n");
     return;
   }
-  std::sort(delays.begin(), delays.end());
-  double total = 0;
-  for (double d : delays) total += d;
-  std::printf("pointer move to the frame that shows it (%zu moves, %d not shown): mean %.2f ms, median %.2f ms, "
-              "95%% %.2f ms, worst %.2f ms (target under one frame, %.1f ms at 60 Hz)\n",
-              delays.size(), lost, total / static_cast<double>(delays.size()), delays[delays.size() / 2],
-              delays[delays.size() * 95 / 100], delays.back(), 1000.0 / 60);
+  const std::string dir = fresh_bench_dir();
+  if (dir.empty()) return;
+  {
+    xbench::Child z, plain;
+    std::string why;
+    const Window w = xbench::start_zuteku(hand, z, dir, why);
+    const Window pw = w && xbench::start_region_capture(hand, w) && xbench::put_up_band(hand, w)
+                          ? xbench::start_plain_band(hand, plain, why)
+                          : 0;
+    if (!w || !pw) {
+      std::printf("pointer to pixels: skipped (%s)\n", why.empty() ? "no band in zuteku's window" : why.c_str());
+    } else {
+      // In turns, so that the busy machine weighs on both alike.
+      Delays zd, pd;
+      for (int round = 0; round < 3; ++round) {
+        hops_to_pixels(hand, w, 60, zd);
+        hops_to_pixels(hand, pw, 60, pd);
+      }
+      if (zd.to_new.empty() || pd.to_new.empty()) {
+        std::printf("pointer to pixels: no move was shown\n");
+      } else {
+        std::printf("pointer move to the window's pixels, read by another X client (Xvfb; up to 60 moves a second; "
+                    "%zu / %zu moves shown, %d / %d not within 1 s):\n",
+                    zd.to_new.size(), pd.to_new.size(), zd.lost, pd.lost);
+        print_delays("zuteku: the band at its new place", zd.to_new);
+        print_delays("zuteku: ... and gone from the old one", zd.to_clean);
+        print_delays("the plain Xlib program: the band at its new place", pd.to_new);
+        print_delays("the plain Xlib program: ... and gone from the old one", pd.to_clean);
+        std::printf("  ratio of the medians %.1f (new place), %.1f (old one gone); target: zuteku under one frame, "
+                    "%.1f ms at 60 Hz\n",
+                    median(zd.to_new) / median(pd.to_new), median(zd.to_clean) / median(pd.to_clean), 1000.0 / 60);
+      }
+    }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
@@ -294,13 +314,14 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--first-frame") == 0) return first_frame_child(true);
   if (argc == 2 && std::strcmp(argv[1], "--boot-only") == 0) return first_frame_child(false);
   bench_compose();
-  OwnXvfb own;
+  xbench::OwnXvfb own;
   const char* display = std::getenv("DISPLAY");
   if ((!display || !*display) && !own.start()) {
-    std::printf("first frame and pointer to frame: skipped (no display, and Xvfb could not be started)\n");
+    std::printf("first frame and pointer to pixels: skipped (no display, and Xvfb could not be started)\n");
     return 0;
   }
   bench_first_frame();
-  bench_pointer_latency();
+  bench_still_hand();
+  bench_pointer_to_pixels();
   return 0;
 }

@@ -45,9 +45,9 @@ Pixel cursor_colour(int selector);  // the mouse cursor: 0 blue, 1 red, 2 green
 
 // Composes one frame into `out` (kFramePixels, row after row).
 void compose_frame(const FrameInput& in, Pixel* out);
-// The same for the rows y0..y1-1 of the frame only: the other pixels of
-// `out` are left as they are.
-void compose_rows(const FrameInput& in, Pixel* out, int y0, int y1);
+// The same for the dots x0..x1-1 of the rows y0..y1-1 only: the other
+// pixels of `out` are left as they are.
+void compose_area(const FrameInput& in, Pixel* out, int x0, int y0, int x1, int y1);
 
 // The function-key line as it is drawn on row 25 while it is on: the
 // columns (1-based, inclusive) of the ten reverse-video label boxes.

@@ -17,10 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pc98/compose.h"
 #include "pc98/display_look.h"
+#include "pc98/frame_damage.h"
 #include "pc98/keycodes.h"
 #include "pc98/machine_services.h"
 #include "pc98/status_line.h"
@@ -41,8 +44,8 @@ constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(333);  // about 1.5 
 constexpr int kIdleLookMs = 100;
 // How long the input must have been quiet before a mouse poll may wait
 // longer than 1 ms: a burst of input (a click's press and release, keys
-// typed) is taken by quick polls, while between the moves of a hand (16 ms
-// apart at 60 Hz) a poll waits for the next event or frame.
+// typed) is taken by quick polls, while after a move of the hand (the next
+// one 16 ms on at 60 Hz) a poll waits for the next event or frame at once.
 constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(3);
 // What a window at the largest scale leaves of the desktop's height for its
 // title bar and frame.
@@ -128,7 +131,7 @@ WindowBackend* g_open = nullptr;
 class WindowBackend : public Backend {
  public:
   WindowBackend(const MachineServices& io, SDL_Window* w, bool four_by_three)
-      : io_(io), window_(w), four_by_three_(four_by_three), frame_(kFramePixels), shown_(kFramePixels),
+      : io_(io), window_(w), four_by_three_(four_by_three), frame_(kFramePixels), seen_planes_(kPlanesBytes),
         last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
     frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), kScreenWidth, kScreenHeight, 32,
                                                         kScreenWidth * static_cast<int>(sizeof(Pixel)),
@@ -178,20 +181,20 @@ class WindowBackend : public Backend {
     // quiet a moment, the poll waits for the next event, the frame that is
     // due (for what the tool drew since the last one), a blink or a look at
     // the shared screen file instead.
-    service();
+    const bool looked = service();
     const bool nothing_queued = !io_.mouse_input_queued() && !need_pump_;
     int wait_ms = nothing_queued ? 1 : 0;
-    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms();
+    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(looked);
     pollfd p{display_fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, wait_ms);
     const Clock::time_point now = Clock::now();
-    if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) {
-      pump();
-      // A frame for new mouse input waits until the program has taken it
-      // (the next call, after it has moved its band), so that the cursor
-      // and what follows it show in one frame.
-      if (!io_.mouse_input_queued()) service();
-    }
+    // No frame now: it waits for the program's next call, when the program
+    // has taken new mouse input and drawn again what it draws on every poll
+    // (its band), so that the cursor and what follows it show in one frame,
+    // and a band drawn and taken off again between polls is in it. A frame
+    // at a wake of the window's own would show the band's flips since the
+    // last frame, none: the band would be gone for a frame.
+    if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) pump();
   }
 
   void take_arrived() override {
@@ -202,10 +205,10 @@ class WindowBackend : public Backend {
   void wait_input(InputNeed) override {
     for (;;) {
       pump();
-      service();
+      const bool looked = service();
       if (io_.key_byte_queued() || io_.step_key_queued()) return;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(looked))) handle(e);
     }
   }
 
@@ -223,10 +226,10 @@ class WindowBackend : public Backend {
     dirty_ = true;  // the last frame, with the marks already off
     for (;;) {
       pump();
-      service();
+      const bool looked = service();
       if (closed_ || display_lost() || io_.end_signal() != 0 || io_.key_byte_queued()) break;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wake_timeout_ms())) handle(e);
+      if (SDL_WaitEventTimeout(&e, wake_timeout_ms(looked))) handle(e);
     }
     holding_ = false;
     if (display_lost()) tell_display_lost();
@@ -290,14 +293,29 @@ class WindowBackend : public Backend {
     need_pump_ = false;
     last_pump_ = Clock::now();
     int n = 0;
+    bool burst = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       handle(e);
       ++n;
+      burst = burst || starts_burst(e);
     }
-    if (n > 0) last_input_ = last_pump_;
+    if (burst) last_input_ = last_pump_;
     end_if_asked();
     return n;
+  }
+
+  // Whether more of the same input may follow at once: a key, typed text
+  // or a button, not a move of the hand or what the window says of itself.
+  static bool starts_burst(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: return true;
+      default: return false;
+    }
   }
 
   // Not while the final screen is held: the program is ending already.
@@ -528,108 +546,103 @@ class WindowBackend : public Backend {
     return cursor_snapshot(mouse, mouse.clamp_x(pointer_x_), mouse.clamp_y(pointer_y_));
   }
 
-  // Frames are composed and sent a band of 20 rows at a time: a band whose
-  // planes, marks, text and cursors are as the last frame took them shows
-  // as it did. Bit i of a Bands stands for rows 20i..20i+19.
-  using Bands = uint32_t;
-  static constexpr int kBandRows = 20;
-  static constexpr int kBands = kScreenHeight / kBandRows;
-  static constexpr Bands kAllBands = (Bands{1} << kBands) - 1;
-
-  // The bands that hold any of the rows y0..y1-1.
-  static Bands bands_of_rows(int y0, int y1) {
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, int{kScreenHeight});
-    if (y0 >= y1) return 0;
-    const int first = y0 / kBandRows, last = (y1 - 1) / kBandRows;
-    return ((Bands{2} << last) - 1) & ~((Bands{1} << first) - 1);
+  // The cursor's 16 x 32 dots, where it is drawn.
+  static void add_cursor(FrameDamage& d, const CursorSnapshot& c) {
+    if (c.shown) d.add_dots(c.x - c.hot_col, c.y - c.hot_row, c.x - c.hot_col + 16, c.y - c.hot_row + 32);
   }
 
-  static Bands bands_of_cursor(const CursorSnapshot& c) {
-    return c.shown ? bands_of_rows(c.y - c.hot_row, c.y - c.hot_row + 32) : 0;
+  static void add_text_cell(FrameDamage& d, int col, int row) {  // 1-based
+    d.add_dots((col - 1) * 8, (row - 1) * 16, col * 8, row * 16);
   }
 
-  static Bands bands_of_text_row(int row) {  // 1..25
-    return bands_of_rows((row - 1) * 16, row * 16);
-  }
-
-  // The bands that a frame now would show differently from the last one.
-  // The marks are the flips since the last frame: a band drawn and drawn
-  // again in the same place leaves the flips that the last frame showed.
-  // The text cursor's place counts only while the cursor shows.
-  Bands damaged(const MachineFrame& f, Clock::time_point now) {
-    if (!have_last_ || whole_) return kAllBands;
+  // The cells that a frame now would show differently from the last one
+  // into d: the planes and their flips (the marks) against the last frame's,
+  // the text cells, the text cursor while it shows, the mouse cursor.
+  void find_damage(const MachineFrame& f, Clock::time_point now, FrameDamage& d) {
+    d.clear();
     const TextScreen& text = *f.text;
-    if (std::memcmp(f.registers, &last_regs_, sizeof last_regs_) != 0) return kAllBands;
-    if (text.cursor_visible != last_text_.cursor_visible || text.fkey_line_visible != last_text_.fkey_line_visible)
-      return kAllBands;
-    if (blink_phase(now) != last_blink_ && anything_blinks(f)) return kAllBands;
-    Bands bands = 0;
-    const uint8_t* planes = f.planes;
-    const uint8_t* flips = f.flip_log;
-    constexpr size_t kBandBytes = kBandRows * kScreenWidth / 8;
-    for (int b = 0; b < kBands; ++b) {
-      for (int k = 0; k < kPlaneCount; ++k) {
-        const size_t at = k * kPlaneBytes + b * kBandBytes;
-        if (std::memcmp(planes + at, &last_planes_[at], kBandBytes) != 0 ||
-            std::memcmp(flips + at, &last_flips_[at], kBandBytes) != 0) {
-          bands |= Bands{1} << b;
-          break;
-        }
-      }
+    if (!have_last_ || whole_ || std::memcmp(f.registers, &last_regs_, sizeof last_regs_) != 0 ||
+        text.cursor_visible != last_text_.cursor_visible || text.fkey_line_visible != last_text_.fkey_line_visible ||
+        (blink_phase(now) != last_blink_ && anything_blinks(f))) {
+      d.add_all();
+      return;
     }
-    for (int row = 1; row <= kTextRows; ++row)
-      if (std::memcmp(&text.cells[row - 1], &last_text_.cells[row - 1], sizeof text.cells[0]) != 0)
-        bands |= bands_of_text_row(row);
-    if (text.cursor_visible && (text.cursor_col != last_text_.cursor_col || text.cursor_row != last_text_.cursor_row))
-      bands |= bands_of_text_row(text.cursor_row) | bands_of_text_row(last_text_.cursor_row);
+    d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
+    for (int row = 1; row <= kTextRows; ++row) {
+      const auto& now_row = text.cells[row - 1];
+      const auto& last_row = last_text_.cells[row - 1];
+      if (std::memcmp(&now_row, &last_row, sizeof now_row) == 0) continue;
+      for (int col = 1; col <= kTextCols; ++col)
+        if (std::memcmp(&now_row[col - 1], &last_row[col - 1], sizeof now_row[0]) != 0) add_text_cell(d, col, row);
+    }
+    if (text.cursor_visible && (text.cursor_col != last_text_.cursor_col || text.cursor_row != last_text_.cursor_row)) {
+      add_text_cell(d, text.cursor_col, text.cursor_row);
+      add_text_cell(d, last_text_.cursor_col, last_text_.cursor_row);
+    }
     const CursorSnapshot cursor = cursor_now(f);
-    if (cursor.looks_different(last_cursor_)) bands |= bands_of_cursor(cursor) | bands_of_cursor(last_cursor_);
-    return bands;
+    if (cursor.looks_different(last_cursor_)) {
+      add_cursor(d, cursor);
+      add_cursor(d, last_cursor_);
+    }
   }
 
   // Whether a frame now would look different from the last one.
-  bool changed(const MachineFrame& f, Clock::time_point now) { return damaged(f, now) != 0; }
+  bool changed(const MachineFrame& f, Clock::time_point now) {
+    find_damage(f, now, damage_);
+    return damage_.any();
+  }
 
   // The earliest time of the next frame: a refresh interval after the last
   // one, or half of it when the mouse cursor has moved: that is what the
-  // hand on the mouse waits to see, and a frame of a few changed tiles costs
+  // hand on the mouse waits to see, and a frame of a few changed cells costs
   // little.
   Clock::time_point next_frame_at(const MachineFrame& f) const {
     return last_present_ + (cursor_now(f).looks_different(last_cursor_) ? interval_ / 2 : interval_);
   }
 
-  // Presents a frame if one is due and something has changed.
-  void service() {
-    if (!window_ || display_lost()) return;
+  // Presents a frame if one is due and something has changed. True when it
+  // looked what had changed (and showed it): nothing waits to be shown then.
+  // The title goes with the frames, at most once a refresh interval, and
+  // before the frame is sent: the server's word that it changed then comes
+  // back with the frame's reply, not on a wake of its own.
+  bool service() {
+    if (!window_ || display_lost()) return false;
     const MachineFrame f = frame();
-    const std::string title = status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
-    if (title != title_) {
-      title_ = title;
-      SDL_SetWindowTitle(window_, title_.c_str());
-    }
     const Clock::time_point now = Clock::now();
-    if (now < next_frame_at(f)) return;
+    if (now < next_frame_at(f)) return false;
     const bool check_due = now - last_check_ >= interval_;
-    if (!dirty_ && !check_due) return;
+    if (!dirty_ && !check_due) return false;
     last_check_ = now;
-    const Bands bands = damaged(f, now);
-    if (dirty_ || bands != 0) present(f, now, bands);
+    update_title(f);
+    find_damage(f, now, damage_);
+    if (dirty_ || damage_.any()) present(f, now);
+    return true;
   }
 
-  // Calls f(first row, end row) for each run of bands in `bands`.
-  template <typename F>
-  static void for_each_run(Bands bands, F&& f) {
-    for (int b = 0; b < kBands;) {
-      if (!(bands >> b & 1)) {
-        ++b;
-        continue;
-      }
-      int e = b;
-      while (e < kBands && (bands >> e & 1)) ++e;
-      f(b * kBandRows, e * kBandRows);
-      b = e;
-    }
+  // A call that talks to the display may have read events off the
+  // connection, where a poll(2) on it no longer sees them: they are moved
+  // into SDL's queue now, and the next poll takes them at once if there are
+  // any. The input among them waits there (this need not be an input
+  // boundary); what the window system says of the window (its title set,
+  // for one) is looked at now and waits for nothing.
+  void note_events_read() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT) == 1) check_window_event(e);
+    need_pump_ = need_pump_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  // The title as the status line says now.
+  std::string title_now(const MachineFrame& f) const {
+    return status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
+  }
+
+  void update_title(const MachineFrame& f) {
+    std::string title = title_now(f);
+    if (title == title_) return;
+    title_ = std::move(title);
+    SDL_SetWindowTitle(window_, title_.c_str());
+    note_events_read();
   }
 
   // What the frame is composed from, the cursor and the blink left for the
@@ -639,29 +652,30 @@ class WindowBackend : public Backend {
     return pc98::frame_input(f, have_last_ ? last_planes_.data() : nullptr);
   }
 
-  void present(const MachineFrame& f, Clock::time_point now, Bands bands) {
+  // Composes and shows the cells of damage_.
+  void present(const MachineFrame& f, Clock::time_point now) {
     const CursorSnapshot cursor = cursor_now(f);
+    // The damaged cells of the planes as they are now: the frame is composed
+    // from this copy and the next one compared with it, so that what another
+    // process writes meanwhile is a change the next frame finds.
+    damage_rects_ = damage_.rects();
+    copy_rects(damage_rects_, f.planes, seen_planes_.data());
     FrameInput in = frame_input(f);
+    in.planes = seen_planes_.data();
     in.cursor = {cursor.shown, f.mouse->pattern.data(), cursor.hot_col, cursor.hot_row, cursor.colour, cursor.x, cursor.y};
     in.blink_on = blink_phase(now);
-    // The other bands show what the last frame showed: frame_ holds it there.
-    for_each_run(bands, [&](int y0, int y1) { compose_rows(in, frame_.data(), y0, y1); });
+    // The other cells show what the last frame showed: frame_ holds it there.
+    for (const DotRect& r : damage_rects_) compose_area(in, frame_.data(), r.x0, r.y0, r.x1, r.y1);
 
-    show_frame(bands);
-    need_pump_ = true;  // drawing may have read events off the connection
+    show_frame();
+    note_events_read();
 
-    // Outside the bands the planes and the flips are as the last frame took
+    // Outside the damage the planes and the flips are as the last frame took
     // them already. A frame that showed marks no longer on the planes is
     // followed by one without them, unless they are drawn again in the
-    // meantime: damaged() sees the flips since this frame differ from these.
-    for_each_run(bands, [&](int y0, int y1) {
-      const size_t from = static_cast<size_t>(y0) * kScreenWidth / 8, n = static_cast<size_t>(y1 - y0) * kScreenWidth / 8;
-      for (int k = 0; k < kPlaneCount; ++k) {
-        const size_t at = k * kPlaneBytes + from;
-        std::memcpy(&last_planes_[at], f.planes + at, n);
-        std::memcpy(&last_flips_[at], f.flip_log + at, n);
-      }
-    });
+    // meantime: the flips since this frame differ from these.
+    copy_rects(damage_rects_, seen_planes_.data(), last_planes_.data());
+    copy_rects(damage_rects_, f.flip_log, last_flips_.data());
     have_last_ = true;
     io_.frame_shown();
     std::memcpy(&last_regs_, f.registers, sizeof last_regs_);
@@ -675,13 +689,12 @@ class WindowBackend : public Backend {
     info_.cursor_y = cursor.y;
   }
 
-  // Puts the composed frame on the window: only the tiles of `bands` that
-  // differ from the frame shown before, each scaled into the window's
-  // surface and sent on its own (a band or a pointer that moves changes a
-  // few of them; the whole window, scaled, is megabytes a frame). The whole
-  // of it, the black around the picture too, after the window was exposed
-  // or resized.
-  void show_frame(Bands bands) {
+  // Puts the composed frame on the window: the rectangles of damage_rects_,
+  // each scaled into the window's surface and sent on its own (a band or a
+  // pointer that moves changes a few of them; the whole window, scaled, is
+  // megabytes a frame). The whole of it, the black around the picture too,
+  // after the window was exposed or resized.
+  void show_frame() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || !frame_surface_) return;
     if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
@@ -689,10 +702,8 @@ class WindowBackend : public Backend {
     surface_w_ = surface->w;
     surface_h_ = surface->h;
     const PictureRect r = output_rect();
-    // Tiles of 32 x 20 dots: 20 rows stay whole rows of the window at the
-    // 4:3 shape's 6/5 as at any whole scale.
-    constexpr int kTileW = 32, kTileH = kBandRows;
-    std::vector<SDL_Rect> rects;
+    // Cells of 5 rows are whole rows of the window at any whole scale, the
+    // 4:3 shape's 6/5 too: the rectangles meet without a gap.
     auto dst_of = [&r](int x0, int y0, int x1, int y1) {
       const int top = r.y + y0 * r.h / kScreenHeight, bottom = r.y + y1 * r.h / kScreenHeight;
       const int left = r.x + x0 * r.w / kScreenWidth, right = r.x + x1 * r.w / kScreenWidth;
@@ -702,41 +713,18 @@ class WindowBackend : public Backend {
       SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
       SDL_Rect dst = dst_of(x0, y0, x1, y1);
       SDL_BlitScaled(frame_surface_, &src, surface, &dst);
-      rects.push_back(dst_of(x0, y0, x1, y1));
+      sent_.push_back(dst_of(x0, y0, x1, y1));
     };
+    sent_.clear();
     if (whole_) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       put(0, 0, kScreenWidth, kScreenHeight);
-      rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
-      bands = kAllBands;
+      sent_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     } else {
-      for (int ty = 0; ty < kScreenHeight; ty += kTileH) {
-        const size_t band = static_cast<size_t>(ty) * kScreenWidth;
-        if (!(bands >> (ty / kTileH) & 1) ||
-            std::memcmp(&frame_[band], &shown_[band], kScreenWidth * kTileH * sizeof(Pixel)) == 0)
-          continue;
-        int run = -1;  // the first dirty tile of the run so far
-        for (int tx = 0; tx <= kScreenWidth; tx += kTileW) {
-          bool dirty = false;
-          for (int y = ty; tx < kScreenWidth && y < ty + kTileH && !dirty; ++y) {
-            const size_t at = static_cast<size_t>(y) * kScreenWidth + tx;
-            dirty = std::memcmp(&frame_[at], &shown_[at], kTileW * sizeof(Pixel)) != 0;
-          }
-          if (dirty && run < 0) run = tx;
-          if (!dirty && run >= 0) {
-            put(run, ty, tx, ty + kTileH);
-            run = -1;
-          }
-        }
-      }
+      for (const DotRect& d : damage_rects_) put(d.x0, d.y0, d.x1, d.y1);
     }
     whole_ = false;
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-    // What the window shows now: shown_ and frame_ are the same frame again.
-    for_each_run(bands, [&](int y0, int y1) {
-      std::memcpy(&shown_[static_cast<size_t>(y0) * kScreenWidth], &frame_[static_cast<size_t>(y0) * kScreenWidth],
-                  static_cast<size_t>(y1 - y0) * kScreenWidth * sizeof(Pixel));
-    });
+    if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
   }
 
   // How long a wait for input may sleep: until the next frame when a change
@@ -744,14 +732,17 @@ class WindowBackend : public Backend {
   // longer than kIdleLookMs: the screen file is shared, and a picture that
   // another program (zuteku-screen load) puts there while this one waits for
   // a key must show without a key being pressed.
-  int wake_timeout_ms() {
+  // `looked`: service() has just looked, with nothing of the program run
+  // since, so that nothing waits to be shown.
+  int wake_timeout_ms(bool looked) {
     const Clock::time_point now = Clock::now();
     auto until = [&](Clock::time_point t) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
       return static_cast<int>(std::clamp<long long>(ms, 1, kIdleLookMs));
     };
     const MachineFrame f = frame();
-    if (dirty_ || changed(f, now)) return until(next_frame_at(f));
+    if (dirty_ || (!looked && changed(f, now))) return until(next_frame_at(f));
+    if (title_now(f) != title_) return until(last_check_ + interval_);
     if (anything_blinks(f)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
       return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
@@ -762,14 +753,17 @@ class WindowBackend : public Backend {
   const MachineServices& io_;
   SDL_Window* window_;
   bool four_by_three_;
-  std::vector<Pixel> frame_;
-  std::vector<Pixel> shown_;  // the frame on the window now
+  std::vector<Pixel> frame_;  // the frame on the window now
   SDL_Surface* frame_surface_ = nullptr;  // frame_ as an SDL surface
   SDL_Surface* surface_ = nullptr;        // the window's, as last drawn on
   int surface_w_ = 0, surface_h_ = 0;
   bool whole_ = true;  // the next frame goes on the window whole
+  std::vector<uint8_t> seen_planes_;  // the planes as the frame being composed takes them
   std::vector<uint8_t> last_planes_;
   std::vector<uint8_t> last_flips_;  // the marks the last frame showed
+  FrameDamage damage_;                // what the next frame changes
+  std::vector<DotRect> damage_rects_;
+  std::vector<SDL_Rect> sent_;        // the window's rectangles of a frame
   bool have_last_ = false;
   std::string title_ = "ZUTEKU";  // the title last set
   VideoRegisters last_regs_{};
@@ -781,7 +775,7 @@ class WindowBackend : public Backend {
   int display_fd_ = -1;  // the X connection, when the window is on X11
   bool need_pump_ = true;
   Clock::time_point last_pump_{};
-  Clock::time_point last_input_{};  // the last pump that found an event
+  Clock::time_point last_input_{};  // the last pump that found a key, text or a button
   Clock::duration interval_{};
   Clock::time_point last_present_{}, last_check_{};
   WindowFrameInfo info_;

@@ -327,11 +327,11 @@ TEST(Compose, KanaKanjiAndTheReplacementGlyphAreDrawnFromTheFont) {
   EXPECT_GT(ink_right, 4);
 }
 
-// A part of the frame composed on its own is the same as those rows of the
+// A part of the frame composed on its own is the same as those dots of the
 // whole frame, and the rest of the output is left alone: the window composes
-// only the bands that changed. The ranges cut through text cells, the
-// function-key line, the text cursor and the mouse cursor.
-TEST(Compose, RowsComposedOnTheirOwnAreThoseOfTheWholeFrame) {
+// only the cells that changed. The areas cut through plane bytes, text
+// cells, the function-key line, the text cursor and the mouse cursor.
+TEST(Compose, AreasComposedOnTheirOwnAreThoseOfTheWholeFrame) {
   Scene s;
   uint32_t seed = 7;
   for (uint8_t& b : s.planes) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
@@ -343,15 +343,21 @@ TEST(Compose, RowsComposedOnTheirOwnAreThoseOfTheWholeFrame) {
   s.in.cursor = {true, s.cursor_pattern, 3, 4, 2, 300, 30};
   s.compose();
   const std::vector<Pixel> whole = s.out;
-  const struct { int y0, y1; } ranges[] = {{0, 400}, {0, 20}, {20, 40}, {8, 9}, {380, 400}, {390, 420}, {-5, 3}, {200, 200}};
-  for (const auto& r : ranges) {
+  const struct { int x0, y0, x1, y1; } areas[] = {
+      {0, 0, 640, 400},   {0, 0, 640, 20},   {0, 20, 640, 40},   {0, 8, 640, 9},     {0, 380, 640, 400},
+      {0, 390, 640, 420}, {0, -5, 640, 3},   {0, 200, 640, 200}, {72, 15, 80, 20},   {75, 16, 83, 33},
+      {290, 25, 310, 45}, {297, 26, 298, 27}, {-8, 0, 5, 400},   {633, 395, 700, 410}, {40, 380, 120, 400},
+      {80, 16, 96, 32},   {300, 0, 300, 400},
+  };
+  for (const auto& a : areas) {
     std::vector<Pixel> part(pc98::kFramePixels, 0x123456u);
-    pc98::compose_rows(s.in, part.data(), r.y0, r.y1);
+    pc98::compose_area(s.in, part.data(), a.x0, a.y0, a.x1, a.y1);
     for (int y = 0; y < 400; ++y) {
-      const bool inside = y >= r.y0 && y < r.y1;
       for (int x = 0; x < 640; ++x) {
+        const bool inside = y >= a.y0 && y < a.y1 && x >= a.x0 && x < a.x1;
         const size_t at = static_cast<size_t>(y * 640 + x);
-        ASSERT_EQ(part[at], inside ? whole[at] : 0x123456u) << "rows " << r.y0 << ".." << r.y1 << " at " << x << "," << y;
+        ASSERT_EQ(part[at], inside ? whole[at] : 0x123456u)
+            << "area " << a.x0 << "," << a.y0 << ".." << a.x1 << "," << a.y1 << " at " << x << "," << y;
       }
     }
   }

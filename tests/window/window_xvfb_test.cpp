@@ -4,6 +4,7 @@
 // window ends the program with the text screen written to the terminal.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +19,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc98/font_rom.h"
+#include "pc98/screen_file/planes.h"
+#include "pc98/screen_file/vram.h"
 #include "pc98/sjis.h"
 #include "tests/graph/graph_test_util.h"
 #include "tests/support/harness.h"
@@ -326,6 +330,20 @@ class WindowUnderXvfb : public ::testing::Test {
     return window;
   }
 
+  // Starts the program, takes the region capture from the main menu and puts
+  // the pointer at (100, 100), where the tool's coordinates say it is: the
+  // window, or "" when any of it does not come.
+  std::string start_region_capture() {
+    const std::string window = start_at_main_menu();
+    EXPECT_FALSE(window.empty()) << "the main menu is not in the window";
+    if (window.empty()) return "";
+    xdotool({"key", "--window", window, "1"});
+    xdotool({"mousemove", "--window", window, "100", "100"});
+    const bool started = wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); });
+    EXPECT_TRUE(started) << "key 1 did not start the region capture";
+    return started ? window : "";
+  }
+
   // Starts the program with the shell script `text` (saved as `name`) for
   // the MS-DOS entry and takes that entry from the main menu: the window,
   // or "" when it or the menu does not come.
@@ -628,13 +646,9 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
 // program puts on the shared screen, wakes for the first click, and shows
 // its band where the pointer moves, the band's old place put back.
 TEST_F(WindowUnderXvfb, AToolWithTheHandStillShowsLoadedPicturesAndWakesForTheBand) {
-  const std::string window = start_at_main_menu();
-  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
+  const std::string window = start_region_capture();
+  ASSERT_FALSE(window.empty());
   auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
-  xdotool({"key", "--window", window, "1"});
-  move(100, 100);
-  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-", kWhite, kBlack); }))
-      << "key 1 did not start the region capture";
   const auto hand_still = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
   hand_still();
 
@@ -661,6 +675,73 @@ TEST_F(WindowUnderXvfb, AToolWithTheHandStillShowsLoadedPicturesAndWakesForTheBa
     return s.at(350, 100) == kBandOnWhite && s.at(400, 200) == kBandOnWhite && s.at(200, 250) == kWhite &&
            s.at(300, 200) == kWhite;
   })) << "the band did not follow the pointer";
+}
+
+// Where a scale-1 window shows something other than the screen file's
+// picture, below text rows 1 and 2 (the tool's words and coordinates) and
+// outside the mouse cursor's box at (cx, cy): the first such dot, or
+// (-1, -1).
+std::pair<int, int> first_dot_unlike_the_file(const Shot& s, const std::string& screen, int cx, int cy) {
+  const testing_support::ScreenImage file = testing_support::ScreenImage::load(screen);
+  pc98::VideoRegisters regs;
+  std::memcpy(&regs, file.bytes.data() + pc98::kPlanesBytes, sizeof regs);
+  if (s.w < 640 || s.h < 400) return {0, 0};
+  for (int y = 32; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (x >= cx - 16 && x < cx + 16 && y >= cy - 32 && y < cy + 32) continue;
+      if (s.at(x, y) != pc98::palette_colour(regs, file.colour(x, y))) return {x, y};
+    }
+  return {-1, -1};
+}
+
+// On a picture of many colours (black under the text rows the tool writes
+// on), the band moved about in small and large
+// steps and then taken off leaves the window dot for dot as the planes: no
+// cell where the band was, or passed, is left out of a frame. A dot that
+// another program then writes straight into the shared screen file shows
+// too, alone.
+TEST_F(WindowUnderXvfb, ABandMovedAboutAndTakenOffLeavesThePlanesAndAnotherProgramsDotShows) {
+  testing_support::ScreenImage picture;
+  for (int y = 32; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) picture.set(x, y, (x / 8 + y / 5 + (x * y) % 3) % 16);
+  const std::string screen = dir_.file("screen.pc98");
+  picture.save(screen);
+  const std::string window = start_region_capture();
+  ASSERT_FALSE(window.empty());
+  auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
+  xdotool({"click", "1"});
+  const int path[][2] = {{300, 250}, {301, 251}, {309, 256}, {150, 380}, {630, 20}, {630, 395}, {5, 395}, {101, 101}, {420, 170}};
+  for (const auto& p : path) {
+    move(p[0], p[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "(100,100)-(420,170)", kWhite, kBlack); }))
+      << "the band did not follow the pointer";
+  xdotool({"click", "3"});  // the band taken off
+  move(600, 370);
+  std::pair<int, int> unlike{0, 0};
+  auto shows_the_file = [&](const Shot& s) {
+    unlike = first_dot_unlike_the_file(s, screen, 600, 370);
+    return unlike.first < 0;
+  };
+  EXPECT_TRUE(wait_for(window, shows_the_file)) << "the window differs from the planes at " << unlike.first << ","
+                                                << unlike.second;
+
+  // One dot of another colour, written by this process into the mapped file.
+  const int fd = open(screen.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  void* map = mmap(nullptr, pc98::kPlanesBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  ASSERT_NE(map, MAP_FAILED);
+  const int x = 333, y = 222, colour = (picture.colour(x, y) + 5) % 16;
+  for (int k = 0; k < pc98::kPlaneCount; ++k) {
+    uint8_t& b = static_cast<uint8_t*>(map)[k * pc98::kPlaneBytes + y * 80 + x / 8];
+    b = static_cast<uint8_t>((colour >> k & 1) ? b | (0x80 >> (x % 8)) : b & ~(0x80 >> (x % 8)));
+  }
+  munmap(map, pc98::kPlanesBytes);
+  EXPECT_TRUE(wait_for(window, shows_the_file))
+      << "the dot written by another process is not shown alone: the window differs at " << unlike.first << ","
+      << unlike.second;
 }
 
 // The magnifier in the window: the real pointer leaves the panel but the

@@ -1,4 +1,4 @@
-// An X server of the tests' own on a free display (Xvfb with -displayfd),
+// An X server of the tests' (and the window's benchmarks') own on a free display (Xvfb with -displayfd),
 // ended when the object goes. Key auto-repeat is off: a key held down gives
 // one press, as the tests expect.
 #pragma once
@@ -21,8 +21,9 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer() { stop(); }
 
-  // False with the reason when the server does not come up. `screen` is
-  // its one screen's size and depth.
+  // False with the reason when the server does not come up. `binary` is a
+  // path, or a name looked up in PATH; `screen` is its one screen's size
+  // and depth.
   bool start(const std::string& binary, std::string& error, const std::string& screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -37,7 +38,7 @@ class XvfbServer {
       dup2(null, 2);
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+      execlp(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
             "tcp", "-noreset", "-ardelay", "60000", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -55,6 +56,7 @@ class XvfbServer {
   }
 
   const std::string& display() const { return display_; }
+  pid_t pid() const { return pid_; }
 
   // Ends the server now, as a display server that dies does.
   void kill_now() {

@@ -1,0 +1,129 @@
+#include "pc98/frame_damage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc98 {
+namespace {
+
+constexpr int kRowBytes = kScreenWidth / 8;
+constexpr int kWords = kRowBytes / 8;  // 64-bit words a row
+
+uint64_t load(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Calls f(first col, end col) for each run of damaged cells in row `row`.
+template <typename F>
+void for_each_run(const FrameDamage& d, int row, F&& f) {
+  for (int c = 0; c < kDamageCols;) {
+    if (!d.at(c, row)) {
+      ++c;
+      continue;
+    }
+    int e = c;
+    while (e < kDamageCols && d.at(e, row)) ++e;
+    f(c, e);
+    c = e;
+  }
+}
+
+}  // namespace
+
+void FrameDamage::add_dots(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, int{kScreenWidth});
+  y1 = std::min(y1, int{kScreenHeight});
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0 / kDamageCellH; row <= (y1 - 1) / kDamageCellH; ++row)
+    for (int col = x0 / kDamageCellW; col <= (x1 - 1) / kDamageCellW; ++col) mark(col, row);
+}
+
+void FrameDamage::add_all() {
+  for (auto& r : rows_) r.set();
+  count_ = kDamageCols * kDamageRows;
+}
+
+void FrameDamage::clear() {
+  if (count_ == 0) return;
+  for (auto& r : rows_) r.reset();
+  count_ = 0;
+}
+
+void FrameDamage::add_plane_changes(const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
+                                    const uint8_t* last_flips) {
+  // A row of cells at a time: most are as they were, which memcmp tells
+  // fastest; in the others what differs in any plane or any of a cell's
+  // rows is ORed together, a word of eight cells at a time.
+  constexpr size_t kChunk = kDamageCellH * kRowBytes;
+  for (int row = 0; row < kDamageRows; ++row) {
+    const size_t from = static_cast<size_t>(row) * kChunk;
+    bool same = true;
+    for (int k = 0; k < kPlaneCount && same; ++k) {
+      const size_t first = static_cast<size_t>(k) * kPlaneBytes + from;
+      same = std::memcmp(planes + first, last_planes + first, kChunk) == 0 &&
+             std::memcmp(flips + first, last_flips + first, kChunk) == 0;
+    }
+    if (same) continue;
+    uint64_t diff[kWords] = {};
+    for (int k = 0; k < kPlaneCount; ++k) {
+      const size_t first = static_cast<size_t>(k) * kPlaneBytes + from;
+      for (size_t at = first; at < first + kChunk; at += kRowBytes)
+        for (int w = 0; w < kWords; ++w) {
+          const size_t b = at + static_cast<size_t>(w) * 8;
+          diff[w] |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ load(last_flips + b));
+        }
+    }
+    for (int w = 0; w < kWords; ++w) {
+      if (diff[w] == 0) continue;
+      uint8_t bytes[8];
+      std::memcpy(bytes, &diff[w], sizeof bytes);
+      for (int i = 0; i < 8; ++i)
+        if (bytes[i]) mark(w * 8 + i, row);
+    }
+  }
+}
+
+std::vector<DotRect> FrameDamage::rects() const {
+  std::vector<DotRect> out;
+  if (!any()) return out;
+  // The rectangles that reach down to the row being looked at, and the ones
+  // that will reach below it.
+  std::vector<size_t> open, next;
+  for (int row = 0; row < kDamageRows; ++row) {
+    next.clear();
+    if (rows_[row].none()) {
+      open.clear();
+      continue;
+    }
+    for_each_run(*this, row, [&](int c0, int c1) {
+      const int x0 = c0 * kDamageCellW, x1 = c1 * kDamageCellW;
+      const auto same = std::find_if(open.begin(), open.end(), [&](size_t i) { return out[i].x0 == x0 && out[i].x1 == x1; });
+      if (same != open.end()) {
+        out[*same].y1 += kDamageCellH;
+        next.push_back(*same);
+      } else {
+        out.push_back({x0, row * kDamageCellH, x1, (row + 1) * kDamageCellH});
+        next.push_back(out.size() - 1);
+      }
+    });
+    open.swap(next);
+  }
+  return out;
+}
+
+void copy_rects(const std::vector<DotRect>& rects, const uint8_t* from, uint8_t* to) {
+  for (const DotRect& r : rects) {
+    const int first = r.x0 / 8, n = (r.x1 + 7) / 8 - first;
+    for (int k = 0; k < kPlaneCount; ++k)
+      for (int y = r.y0; y < r.y1; ++y) {
+        const size_t at = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + first;
+        std::memcpy(to + at, from + at, static_cast<size_t>(n));
+      }
+  }
+}
+
+}  // namespace pc98

@@ -1,0 +1,68 @@
+// Which parts of the display a new frame shows differently from the last
+// one, in cells of one plane byte (8 dots, one text column) by 5 rows: a
+// moving band or pointer changes a few of them, and only those are composed
+// and sent. Five rows stay whole rows of the window at the 4:3 shape's 6/5
+// as at any whole scale. A pure record, so that it can be tested and timed
+// on its own.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pc98/screen_file/screen_format.h"
+
+namespace pc98 {
+
+inline constexpr int kDamageCellW = 8;
+inline constexpr int kDamageCellH = 5;
+inline constexpr int kDamageCols = kScreenWidth / kDamageCellW;   // 80
+inline constexpr int kDamageRows = kScreenHeight / kDamageCellH;  // 80
+
+// The dots x0..x1-1 by y0..y1-1.
+struct DotRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool operator==(const DotRect&) const = default;
+};
+
+class FrameDamage {
+ public:
+  // The cells that hold any of the dots x0..x1-1, y0..y1-1 (clipped to the
+  // screen).
+  void add_dots(int x0, int y0, int x1, int y1);
+  void add_all();
+  // The cells where the planes or their flips differ from the ones the last
+  // frame was composed from (kPlanesBytes each). The marks are the flips
+  // since the last frame: a band drawn and drawn again in the same place
+  // leaves the flips that the last frame showed, and no damage.
+  void add_plane_changes(const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
+                         const uint8_t* last_flips);
+  void clear();
+
+  bool any() const { return count_ > 0; }
+  bool all() const { return count_ == kDamageCols * kDamageRows; }
+  bool at(int col, int row) const { return rows_[row].test(static_cast<std::size_t>(col)); }
+
+  // Rectangles of dots that cover the damaged cells and nothing else: the
+  // runs of damaged cells along a row of cells, each run stretched down
+  // over the rows below that have the same run (the sides of a band, a
+  // column of text).
+  std::vector<DotRect> rects() const;
+
+ private:
+  void mark(int col, int row) {
+    std::bitset<kDamageCols>& r = rows_[row];
+    count_ += !r.test(static_cast<std::size_t>(col));
+    r.set(static_cast<std::size_t>(col));
+  }
+  std::array<std::bitset<kDamageCols>, kDamageRows> rows_{};
+  int count_ = 0;
+};
+
+// Copies the bytes of every plane under the rectangles (FrameDamage::rects:
+// whole bytes) from `from` into `to` (kPlanesBytes each).
+void copy_rects(const std::vector<DotRect>& rects, const uint8_t* from, uint8_t* to);
+
+}  // namespace pc98
