@@ -81,6 +81,19 @@ Taken take_number(const char* s, long limit) {
 // longest number at its start. false when not even that is there (".",
 // "-.e5").
 bool convert(const char* s, long n, const Taken& t, double* value) {
+#if !(defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L)
+  // A C++ library without from_chars for doubles (the web page's): strtod
+  // of a copy that ends where the number does, which gives the same value.
+  (void)t;
+  char text[kNumberChars + 2];
+  std::memcpy(text, s, static_cast<size_t>(n));
+  text[n] = '\0';
+  char* stop = nullptr;
+  const double v = std::strtod(text, &stop);
+  if (stop == text) return false;
+  *value = v;
+  return true;
+#else
   const char* end = s + n;
   const bool negative = *s == '-';
   const char* p = (*s == '-' || *s == '+') ? s + 1 : s;
@@ -112,6 +125,7 @@ bool convert(const char* s, long n, const Taken& t, double* value) {
   }
   *value = negative ? -v : v;
   return true;
+#endif
 }
 
 }  // namespace
