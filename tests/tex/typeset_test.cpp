@@ -170,6 +170,43 @@ TEST_P(Typeset, PagesHoldExactlyTheBDots) {
   }
 }
 
+// Rows of other lengths and characters: a row past the header's width is
+// cut (its error said once), a short or empty one filled with empty dots,
+// characters but "B" and "." left out, a missing last row empty; the rows
+// after each keep their places. Groups of eight dots meet the width's edge.
+TEST_P(Typeset, RowsOfAnyShapeKeepTheDotsInTheirPlaces) {
+  TempDir dir;
+  write_file(dir.file("zkodd.tex"),
+             "\\sprite{\\ZKODD}(7,11)\r\n"
+             ":BBBBBBBBBBBBB|\r\n"      // 13 dots: cut to 11
+             ":B.B|\r\n"                // 3
+             ":\r\n"                    // none, and no "|"
+             ":B{x}.B B|.B\r\n"         // B . B B, after the first "|" nothing
+             ":........BBBBBBBB|\r\n"   // 16: cut to 11, in the second byte
+             ":BBBBBBBB|\r\n"           // a whole byte
+             "\\endsprite\r\n");        // the seventh row is missing
+  const Picture expected = {{"BBBBBBBBBBB", "B.B........", "...........", "B.BB.......", "........BBB",
+                             "BBBBBBBB...", "..........."}};
+  write_file(dir.file("doc.tex"), preamble(e_) + "\\zutekudot{1bp}\\input{zkodd.tex}\n"
+             "\\begin{document}\\picturepage{\\ZKODD}\\end{document}\n");
+  int status = -1;
+  RunResult r = compile(dir.path(), &status);
+  EXPECT_NE(status, 0);  // the long row and the missing one
+  std::string log = r.text;
+  for (size_t at; (at = log.find("\n")) != std::string::npos;) log.erase(at, 1);
+  EXPECT_NE(log.find("zkodd.tex, line 2: this row has more than the 11 dots"), std::string::npos) << r.text;
+  EXPECT_NE(log.find("the header says 7 rows, but there are 6"), std::string::npos) << r.text;
+  if (e_.dvi) {
+    RunResult d = run_in(dir.path(), dvipdfmx_, {"doc.dvi"}, tex_environment());
+    ASSERT_EQ(d.status, 0) << d.err;
+  }
+  const Grey g = page(dir.path(), 1, 288);
+  ASSERT_EQ(g.width, (11 + 4) * 4);
+  ASSERT_EQ(g.height, (7 + 4) * 4);
+  std::string first;
+  EXPECT_EQ(wrong_pixels(g, expected, 4, &first), 0) << first;
+}
+
 // The size: the header's [1zw,1zh] is one em square, standing on the
 // baseline; the scale and the dot size change it for all pictures, as
 // options and as commands.
