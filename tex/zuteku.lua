@@ -47,10 +47,11 @@ function zuteku.row()
   n = n + 1
   parts[n] = s:gsub("........", byte_of)
   tex.setcount("zuteku@D", dots)
+  tex.setcount("global", "zuteku@nr", n)
 end
 
--- zuteku.finish(box, dict, draw): the image mask object (dict the keys of
--- its stream, missing rows empty) and, in the box register, the picture's
+-- zuteku.finish(box, dict, draw): the image mask object of the rows read
+-- (dict the keys of its stream) and, in the box register, the picture's
 -- box that draws it as /ZKI (draw, in dots); \zuteku@res gets the box's
 -- resources.
 function zuteku.finish(box, dict, draw)
@@ -59,8 +60,6 @@ function zuteku.finish(box, dict, draw)
   lit.data = ""
   local res = ""
   if n > 0 then
-    local bytes = (cols + 7) // 8
-    parts[n + 1] = string.rep("\0", bytes * (rows - n))
     local obj = pdf.immediateobj("stream", table.concat(parts), dict)
     res = string.format("/XObject<</ZKI %d 0 R>>", obj)
     lit.data = draw
