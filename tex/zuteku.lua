@@ -6,49 +6,69 @@
 -- your option) any later version; see zuteku.sty.
 --
 -- TeX hands over each row (the text before its first "|") as it is read;
--- the rectangles of its runs of "B" dots, in dots, are kept as text, and
--- at the end of the picture they become one PDF literal in a box.
+-- it is kept as the bytes of a 1-bit image, eight dots a byte ("B" a set
+-- bit), and at the end of the picture they become an image mask object
+-- and a box that draws it over the picture's size.
 local zuteku = {}
 
 local rows, cols, per = 0, 0, 1
 local parts, n = {}, 0
 
--- per: dots to a big point of the object (more than 1 only where a side
--- of one dot a big point would be past TeX's largest length).
+-- Eight characters of "B" and "." to the byte they make.
+local byte_of = {}
+for v = 0, 255 do
+  local s = ""
+  for bit = 7, 0, -1 do
+    s = s .. ((v >> bit) & 1 == 1 and "B" or ".")
+  end
+  byte_of[s] = string.char(v)
+end
+
+-- per: dots to a big point of the picture's box (more than 1 only where a
+-- side of one dot a big point would be past TeX's largest length).
 function zuteku.begin(r, c, p)
   rows, cols, per = r, c, p
   parts, n = {}, 0
 end
 
--- zuteku.row(index) reads the row's text as the next TeX argument, and
--- leaves the number of its dots in \zuteku@D.
-function zuteku.row(index)
+-- zuteku.row() reads the row's text as the next TeX argument, and leaves
+-- the number of its dots in \zuteku@D. Any character but "B" and "." is
+-- no dot; dots past the header's width are left out, missing ones empty.
+function zuteku.row()
   local s = token.scan_string()
   if s:find("[^B.]") then s = s:gsub("[^B.]", "") end
   local dots = #s
-  if dots > cols then s = s:sub(1, cols) end
-  local y = rows - 1 - index
-  for a, b in s:gmatch("()B+()") do
-    n = n + 1
-    parts[n] = string.format("%d %d %d 1 re", a - 1, y, b - a)
+  local padded = (cols + 7) // 8 * 8
+  if dots > cols then
+    s = s:sub(1, cols) .. string.rep(".", padded - cols)
+  else
+    s = s .. string.rep(".", padded - dots)
   end
+  n = n + 1
+  parts[n] = s:gsub("........", byte_of)
   tex.setcount("zuteku@D", dots)
+  tex.setcount("global", "zuteku@nr", n)
 end
 
--- zuteku.finish(box): the box register gets the picture's literal.
-function zuteku.finish(box)
+-- zuteku.finish(box, dict, draw): the image mask object of the rows read
+-- (dict the keys of its stream) and, in the box register, the picture's
+-- box that draws it as /ZKI (draw, in dots); \zuteku@res gets the box's
+-- resources.
+function zuteku.finish(box, dict, draw)
   local lit = node.new("whatsit", "pdf_literal")
   lit.mode = 2 -- direct
+  lit.data = ""
+  local res = ""
   if n > 0 then
-    parts[n + 1] = "f"
-    lit.data = table.concat(parts, "\n")
+    local obj = pdf.immediateobj("stream", table.concat(parts), dict)
+    res = string.format("/XObject<</ZKI %d 0 R>>", obj)
+    lit.data = draw
     if per > 1 then
-      lit.data = string.format("%.6f 0 0 %.6f 0 0 cm\n", 1 / per, 1 / per) .. lit.data
+      lit.data = string.format("%.6f 0 0 %.6f 0 0 cm ", 1 / per, 1 / per) .. lit.data
     end
-  else
-    lit.data = ""
   end
   parts, n = {}, 0
+  token.set_macro("zuteku@res", res)
   local b = node.hpack(lit)
   b.width = tex.sp(string.format("%.5fbp", cols / per))
   b.height = tex.sp(string.format("%.5fbp", rows / per))

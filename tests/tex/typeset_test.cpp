@@ -170,6 +170,43 @@ TEST_P(Typeset, PagesHoldExactlyTheBDots) {
   }
 }
 
+// Rows of other lengths and characters: a row past the header's width is
+// cut (its error said once), a short or empty one filled with empty dots,
+// characters but "B" and "." left out, a missing last row empty; the rows
+// after each keep their places. Groups of eight dots meet the width's edge.
+TEST_P(Typeset, RowsOfAnyShapeKeepTheDotsInTheirPlaces) {
+  TempDir dir;
+  write_file(dir.file("zkodd.tex"),
+             "\\sprite{\\ZKODD}(7,11)\r\n"
+             ":BBBBBBBBBBBBB|\r\n"      // 13 dots: cut to 11
+             ":B.B|\r\n"                // 3
+             ":\r\n"                    // none, and no "|"
+             ":B{x}.B B|.B\r\n"         // B . B B, after the first "|" nothing
+             ":........BBBBBBBB|\r\n"   // 16: cut to 11, in the second byte
+             ":BBBBBBBB|\r\n"           // a whole byte
+             "\\endsprite\r\n");        // the seventh row is missing
+  const Picture expected = {{"BBBBBBBBBBB", "B.B........", "...........", "B.BB.......", "........BBB",
+                             "BBBBBBBB...", "..........."}};
+  write_file(dir.file("doc.tex"), preamble(e_) + "\\zutekudot{1bp}\\input{zkodd.tex}\n"
+             "\\begin{document}\\picturepage{\\ZKODD}\\end{document}\n");
+  int status = -1;
+  RunResult r = compile(dir.path(), &status);
+  EXPECT_NE(status, 0);  // the long row and the missing one
+  std::string log = r.text;
+  for (size_t at; (at = log.find("\n")) != std::string::npos;) log.erase(at, 1);
+  EXPECT_NE(log.find("zkodd.tex, line 2: this row has more than the 11 dots"), std::string::npos) << r.text;
+  EXPECT_NE(log.find("the header says 7 rows, but there are 6"), std::string::npos) << r.text;
+  if (e_.dvi) {
+    RunResult d = run_in(dir.path(), dvipdfmx_, {"doc.dvi"}, tex_environment());
+    ASSERT_EQ(d.status, 0) << d.err;
+  }
+  const Grey g = page(dir.path(), 1, 288);
+  ASSERT_EQ(g.width, (11 + 4) * 4);
+  ASSERT_EQ(g.height, (7 + 4) * 4);
+  std::string first;
+  EXPECT_EQ(wrong_pixels(g, expected, 4, &first), 0) << first;
+}
+
 // The size: the header's [1zw,1zh] is one em square, standing on the
 // baseline; the scale and the dot size change it for all pictures, as
 // options and as commands.
@@ -216,12 +253,22 @@ TEST_P(Typeset, SizesFromTheHeaderTheOptionsAndTheCommands) {
 
 // Rows that touch leave no hairline between them in a viewer that smooths
 // edges: at 1.5 pixels a dot every other row border falls inside a pixel,
-// which two rules ending there would leave grey.
+// which two rules ending there would leave grey. Cairo smooths an image it
+// scales by less than 4 with the two samples nearest a pixel's centre each
+// way, so a pixel is looked at where those dots and the ones it touches
+// are all black. Three dots in four are black, for black areas to hold
+// row borders.
 TEST_P(Typeset, NoHairlinesBetweenRows) {
   const std::string cairo = find_program("pdftocairo");
   ASSERT_FALSE(cairo.empty()) << "pdftocairo (poppler-utils) is not installed";
   TempDir dir;
-  const Picture p = random_picture(60, 40, 9);
+  Picture p = random_picture(60, 40, 9);
+  const Picture more = random_picture(60, 40, 10);
+  for (size_t y = 0; y < p.rows.size(); ++y) {
+    for (size_t x = 0; x < p.rows[y].size(); ++x) {
+      if (more.rows[y][x] == 'B') p.rows[y][x] = 'B';
+    }
+  }
   write_sprite_data(dir.path(), "zkseam.tex", p, 0, 0, "as_is");
   write_file(dir.file("doc.tex"), preamble(e_) +
                                       "\\zutekudot{1bp}\\input{zkseam.tex}\n"
@@ -239,9 +286,10 @@ TEST_P(Typeset, NoHairlinesBetweenRows) {
   int inside = 0, grey = 0;
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
-      // The dots the pixel touches: [2x/3, 2(x+1)/3) in each direction.
-      const int x0 = 2 * x / 3, x1 = (2 * (x + 1) + 2) / 3 - 1;
-      const int y0 = 2 * y / 3, y1 = (2 * (y + 1) + 2) / 3 - 1;
+      // The dots the pixel touches, [2x/3, 2(x+1)/3) in each direction,
+      // and the two whose centres are nearest its centre, (2x+1)/3 - 1/2.
+      const int x0 = std::min(2 * x / 3, (4 * x - 1) / 6), x1 = std::max((2 * (x + 1) + 2) / 3 - 1, (4 * x - 1) / 6 + 1);
+      const int y0 = std::min(2 * y / 3, (4 * y - 1) / 6), y1 = std::max((2 * (y + 1) + 2) / 3 - 1, (4 * y - 1) / 6 + 1);
       bool all_black = true;
       for (int dy = y0; dy <= y1; ++dy) {
         for (int dx = x0; dx <= x1; ++dx) {
@@ -475,8 +523,13 @@ TEST_P(Typeset, JapaneseCharacterBoxAndVerticalWriting) {
       }
     }
   }
-  ASSERT_EQ(x1 - x0 + 1, (last_col - first_col + 1) * 4);
-  ASSERT_EQ(y1 - y0 + 1, (last_row - first_row + 1) * 4);
+  // The column puts the picture anywhere on the pixel grid, and poppler
+  // paints every pixel an image's edge crosses: one pixel more at most.
+  const int wide = (last_col - first_col + 1) * 4, tall = (last_row - first_row + 1) * 4;
+  ASSERT_GE(x1 - x0 + 1, wide);
+  ASSERT_LE(x1 - x0 + 1, wide + 1);
+  ASSERT_GE(y1 - y0 + 1, tall);
+  ASSERT_LE(y1 - y0 + 1, tall + 1);
   int wrong = 0;
   for (int y = first_row; y <= last_row; ++y) {
     for (int x = first_col; x <= last_col; ++x) {
