@@ -93,13 +93,13 @@ bool scan_numbers(int dfd, Numbers& numbers) {
 }
 
 // After a new change: the redo branch goes, then the oldest entries beyond
-// the bounds. (Steps only move entries between the branches, so both
+// the bounds. The folder is read again, for other processes may have kept
+// entries meanwhile. (Steps only move entries between the branches, so both
 // together never hold more than that.)
 void drop_beyond_bounds(int dfd) {
   Numbers numbers;
   if (!scan_numbers(dfd, numbers)) return;
   for (unsigned long n : numbers.redo) unlinkat(dfd, entry_name(HistoryBranch::redo, n).c_str(), 0);
-  numbers.redo.clear();
   constexpr size_t kMost = std::min<size_t>(kHistoryKept, kHistoryBytesMost / kHistoryEntryBytes);
   for (size_t i = 0; i + kMost < numbers.undo.size(); ++i) {
     unlinkat(dfd, entry_name(HistoryBranch::undo, numbers.undo[i]).c_str(), 0);
@@ -132,6 +132,21 @@ int open_entry(const std::string& path, uint8_t* header) {
   return fd;
 }
 
+// The time and the change of the entry at e.path into e; false when the
+// file is no entry.
+bool read_entry(HistoryEntry& e) {
+  uint8_t header[kHistoryHeaderBytes];
+  const int fd = open_entry(e.path, header);
+  if (fd < 0) return false;
+  close(fd);
+  uint64_t t = 0;
+  for (int i = 7; i >= 0; --i) t = (t << 8) | header[8 + i];
+  e.when = static_cast<std::time_t>(static_cast<int64_t>(t));
+  header[kHistoryHeaderBytes - 1] = 0;
+  e.what = reinterpret_cast<const char*>(header + kWhatOffset);
+  return true;
+}
+
 }  // namespace
 
 std::string history_folder(const std::string& screen_path) { return screen_path + ".history"; }
@@ -152,16 +167,7 @@ bool list_history(const std::string& screen_path, std::vector<HistoryEntry>& ent
     HistoryEntry e;
     if (!entry_number(d->d_name, &e.branch, &e.number)) continue;
     e.path = folder + "/" + d->d_name;
-    uint8_t header[kHistoryHeaderBytes];
-    const int fd = open_entry(e.path, header);
-    if (fd < 0) continue;
-    close(fd);
-    uint64_t t = 0;
-    for (int i = 7; i >= 0; --i) t = (t << 8) | header[8 + i];
-    e.when = static_cast<std::time_t>(static_cast<int64_t>(t));
-    header[kHistoryHeaderBytes - 1] = 0;
-    e.what = reinterpret_cast<const char*>(header + kWhatOffset);
-    entries.push_back(std::move(e));
+    if (read_entry(e)) entries.push_back(std::move(e));
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
@@ -287,10 +293,30 @@ bool drop_history_entry(const HistoryEntry& entry, std::string& error) {
 
 StepStart begin_history_step(const std::string& screen_path, HistoryBranch from, const uint8_t* now,
                              uint8_t* back, HistoryStep& step, std::string& error) {
-  std::vector<HistoryEntry> entries;
-  if (!list_branch(screen_path, from, entries, error)) return StepStart::failed;
-  if (entries.empty()) return StepStart::nothing;
-  step.taken = entries.front();
+  // The newest entry of the branch: the largest number whose file is one,
+  // found by the names and only that entry opened.
+  const std::string folder = history_folder(screen_path);
+  const int dfd = open_folder(folder);
+  if (dfd < 0) {
+    if (errno == ENOENT) return StepStart::nothing;
+    error = folder_refused(folder, errno);
+    return StepStart::failed;
+  }
+  Numbers numbers;
+  const bool scanned = scan_numbers(dfd, numbers);
+  const int err = errno;
+  close(dfd);
+  if (!scanned) {
+    error = folder_refused(folder, err);
+    return StepStart::failed;
+  }
+  const std::vector<unsigned long>& branch = from == HistoryBranch::undo ? numbers.undo : numbers.redo;
+  bool found = false;
+  for (auto n = branch.rbegin(); n != branch.rend() && !found; ++n) {
+    step.taken = {from, *n, 0, "", folder + "/" + entry_name(from, *n)};
+    found = read_entry(step.taken);
+  }
+  if (!found) return StepStart::nothing;
   if (!read_history_planes(step.taken, back, error)) return StepStart::failed;
   const HistoryBranch to = from == HistoryBranch::undo ? HistoryBranch::redo : HistoryBranch::undo;
   if (!keep_picture(screen_path, now, step.taken.what, error, {to, false}, &step.kept)) return StepStart::failed;
