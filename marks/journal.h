@@ -81,6 +81,9 @@ uint64_t bands_flashed();
 // shown whole (a band, a frame, the panel: a change is under way then).
 enum class PictureSwap { done, marks_of_other_run, change_under_way };
 PictureSwap put_picture_under_marks(const uint8_t* planes);
+// What put_picture_under_marks would answer now, nothing done: `done` when
+// a picture may go under the marks.
+PictureSwap picture_can_go_under_marks();
 
 // The operations behind the handles (marks/handle.h), for them alone.
 namespace marks_detail {

@@ -9,11 +9,14 @@
 
 using namespace marks_store;
 
-PictureSwap put_picture_under_marks(const uint8_t* planes) {
+namespace {
+
+// Whether a picture may go under the marks now, and this run's marks to
+// draw on it (grids shown whole) when it may.
+PictureSwap marks_to_put_back(std::vector<Mark>* shown) {
   if (marks_shown_by_other() != 0) return PictureSwap::marks_of_other_run;
   if (own_square_shown() || loose_marks() > 0 || drawing_a_figure()) return PictureSwap::change_under_way;
   const uint64_t me = this_mark_owner();
-  std::vector<Mark> shown;
   for (int slot = 0; slot < kJournals; ++slot) {
     Journal* j = written_journal(slot);
     if (j == nullptr || load_word(j->owner) != me) continue;
@@ -22,9 +25,20 @@ PictureSwap put_picture_under_marks(const uint8_t* planes) {
       if (s == State::empty) continue;
       const Mark m = entry_mark(e);
       if (s != State::shown || m.kind != MarkKind::grid) return PictureSwap::change_under_way;
-      shown.push_back(m);
+      if (shown != nullptr) shown->push_back(m);
     }
   }
+  return PictureSwap::done;
+}
+
+}  // namespace
+
+PictureSwap picture_can_go_under_marks() { return marks_to_put_back(nullptr); }
+
+PictureSwap put_picture_under_marks(const uint8_t* planes) {
+  std::vector<Mark> shown;
+  if (const PictureSwap can = marks_to_put_back(&shown); can != PictureSwap::done) return can;
+  const uint64_t me = this_mark_owner();
 
   // Held while the planes are replaced: a run that would start a mark
   // waits, one that shows marks has been refused above.

@@ -39,6 +39,16 @@ bool keep(const std::string& path, const uint8_t* planes, const std::string& wha
   return false;
 }
 
+// Whether the picture may go under the marks now; when not, the title says
+// why (nothing while a frame or the panel shows: a change is being made).
+bool picture_may_go_back(PictureSwap can, bool undo) {
+  if (can == PictureSwap::marks_of_other_run) {
+    status_done(undo ? "cannot undo now: another program shows marks on the picture"
+                     : "cannot redo now: another program shows marks on the picture");
+  }
+  return can == PictureSwap::done;
+}
+
 void take_step(pc98::StepKey key, pc98::InputBoundary where) {
   // During a band, or a change being made, the keys do nothing.
   if ((where == pc98::InputBoundary::mouse_poll && band_between_polls()) || g_changes_under_way > 0) return;
@@ -48,6 +58,8 @@ void take_step(pc98::StepKey key, pc98::InputBoundary where) {
     status_done(undo ? "nothing to undo: the picture is in memory only" : "nothing to redo: the picture is in memory only");
     return;
   }
+  // Asked first, so that no entry is written for a step that cannot be made.
+  if (!picture_may_go_back(picture_can_go_under_marks(), undo)) return;
   static std::vector<uint8_t> now, back;
   const uint8_t* shown = picture_without_marks();
   now.assign(shown, shown + pc98::kPlanesBytes);
@@ -65,20 +77,14 @@ void take_step(pc98::StepKey key, pc98::InputBoundary where) {
     case StepStart::begun:
       break;
   }
-  switch (put_picture_under_marks(back.data())) {
-    case PictureSwap::done:
-      finish_history_step(step);
-      status_done(((undo ? "undid: " : "redid: ") + step.taken.what).c_str());
-      return;
-    case PictureSwap::marks_of_other_run:
-      cancel_history_step(step);
-      status_done(undo ? "cannot undo now: another program shows marks on the picture"
-                       : "cannot redo now: another program shows marks on the picture");
-      return;
-    case PictureSwap::change_under_way:
-      cancel_history_step(step);  // a frame or the panel is shown: a change is being made
-      return;
+  // Asked again as the picture goes: another run may have shown a mark
+  // meanwhile.
+  if (!picture_may_go_back(put_picture_under_marks(back.data()), undo)) {
+    cancel_history_step(step);
+    return;
   }
+  finish_history_step(step);
+  status_done(((undo ? "undid: " : "redid: ") + step.taken.what).c_str());
 }
 
 }  // namespace
