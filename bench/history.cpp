@@ -6,12 +6,7 @@
 // lines in fresh processes, on a screen file against a screen in memory
 // (no history): the difference is what the entries cost in the run, a
 // figure's share of it beside a frame at 60 Hz. Medians.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,23 +27,12 @@ constexpr int kLines = 100;
 constexpr int kRuns = 7;
 constexpr double kFrameUs = 1e6 / 60;
 
-// One run of zuteku with the script, on `screen`; milliseconds, or -1.
+// One run of zuteku with the script, on `screen`; milliseconds, or -1. It
+// ends as the script is used up, with status 3.
 double run_ms(const std::string& zuteku, const std::string& script, const std::string& screen) {
   std::vector<std::string> env = environment_with_screen(screen);
   env.push_back("PC98_SCRIPT=" + script);
-  std::vector<std::string> words{zuteku};
-  std::vector<char*> argv = exec_list(words), envp = exec_list(env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (err != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return ms_since(t0);  // the script runs out: status 3, as every such run ends
+  return timed_run({zuteku}, env, 3);
 }
 
 }  // namespace
