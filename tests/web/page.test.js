@@ -84,16 +84,22 @@ mouse 300 200 right
 mouse 300 200 x3
 `;
 
+// The steps of kBoxScript with real pointer events in the page: the box
+// tool, its two corners, the right button back to the drawing menu.
+async function drawBox(p) {
+  await press(p, kBoxSteps);
+  await clickDot(p, 100, 100);
+  await clickDot(p, 300, 200);
+  await clickDot(p, 300, 200, 'right');
+  await settle(p);
+}
+
 test('a figure drawn with real pointer events gives the planes of the native run, and survives a reload', async () => {
   const native = nativeRun(kBoxScript);
   assert.ok(setDots(native.planes) > 0, 'the native run drew the box');
   await withBrowser(async (browser) => {
     const p = await openPage(browser);
-    await press(p, kBoxSteps);
-    await clickDot(p, 100, 100);
-    await clickDot(p, 300, 200);
-    await clickDot(p, 300, 200, 'right');
-    await settle(p);
+    await drawBox(p);
     const planes = await pagePlanes(p);
     assertSameBytes(planes, native.planes, 'the planes after the box');
 
@@ -111,11 +117,7 @@ test('Ctrl+Z takes the box back and Ctrl+Y brings it forward, said in the status
   const native = nativeRun(kBoxScript);
   await withBrowser(async (browser) => {
     const p = await openPage(browser);
-    await press(p, kBoxSteps);
-    await clickDot(p, 100, 100);
-    await clickDot(p, 300, 200);
-    await clickDot(p, 300, 200, 'right');
-    await settle(p);
+    await drawBox(p);
     assertSameBytes(await pagePlanes(p), native.planes, 'the planes after the box');
     const chord = async (...keys) => {
       for (const k of keys) await p.keyboard.down(k);
