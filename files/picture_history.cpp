@@ -285,12 +285,6 @@ bool read_history_planes(const HistoryEntry& entry, uint8_t* planes, std::string
   return ok;
 }
 
-bool drop_history_entry(const HistoryEntry& entry, std::string& error) {
-  if (unlink(entry.path.c_str()) == 0) return true;
-  error = "the history entry " + entry.path + " cannot be removed (" + why(errno) + ")";
-  return false;
-}
-
 StepStart begin_history_step(const std::string& screen_path, HistoryBranch from, const uint8_t* now,
                              uint8_t* back, HistoryStep& step, std::string& error) {
   // The newest entry of the branch: the largest number whose file is one,

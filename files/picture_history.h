@@ -74,8 +74,6 @@ bool list_branch(const std::string& screen_path, HistoryBranch branch, std::vect
 // The planes of an entry into `planes` (kHistoryPlanesBytes).
 bool read_history_planes(const HistoryEntry& entry, uint8_t* planes, std::string& error);
 
-bool drop_history_entry(const HistoryEntry& entry, std::string& error);
-
 // One step through the history, in three parts so that the caller puts the
 // picture on the screen between them: `begin_history_step` reads the newest
 // entry of the branch the step takes from (undo: the undo branch) into
