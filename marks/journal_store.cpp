@@ -36,11 +36,11 @@ void make_tagged(Journal* j) {
 // file is there, or made when `make`).
 Journal* journal(int slot, bool make) {
   if (slot == 0) {
-    uint8_t* planes = graphics_detail::plane0();
+    uint8_t* planes = graphics_detail::planes_now();
     if (planes == nullptr) return nullptr;
     return reinterpret_cast<Journal*>(planes + pc98::kPlanesBytes + kJournalAt);
   }
-  if (graphics_detail::plane0() == nullptr) return nullptr;
+  if (graphics_detail::planes_now() == nullptr) return nullptr;
   return reinterpret_cast<Journal*>(side_journal(make));
 }
 

@@ -87,6 +87,44 @@ void FrameDamage::add_plane_changes(const uint8_t* planes, const uint8_t* last_p
   }
 }
 
+void FrameDamage::add_plane_changes_in(const FrameDamage& where, const uint8_t* planes, const uint8_t* last_planes,
+                                       const uint8_t* flips, const uint8_t* last_flips) {
+  for (int row = 0; row < kDamageRows; ++row) {
+    if (where.rows_[row].none()) continue;
+    for (int col = 0; col < kDamageCols; ++col) {
+      if (!where.at(col, row) || at(col, row)) continue;
+      uint8_t diff = 0;
+      for (int k = 0; k < kPlaneCount; ++k)
+        for (int y = row * kDamageCellH; y < (row + 1) * kDamageCellH; ++y) {
+          const size_t b = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + col;
+          diff |= static_cast<uint8_t>((planes[b] ^ last_planes[b]) | (flips[b] ^ last_flips[b]));
+        }
+      if (diff) mark(col, row);
+    }
+  }
+}
+
+void FrameDamage::add_touched(const TouchMap& touched) {
+  static_assert(kTouchCols == kDamageCols && kTouchRows == kDamageRows, "a touched cell is a cell of damage");
+  for (int row = 0; row < kDamageRows; ++row) {
+    const uint8_t* t = touched.cells + row * kTouchCols;
+    uint64_t any = 0;
+    for (int w = 0; w < kWords; ++w) any |= load(t + w * 8);
+    if (any == 0) continue;
+    for (int col = 0; col < kDamageCols; ++col)
+      if (t[col]) mark(col, row);
+  }
+}
+
+void FrameDamage::add(const FrameDamage& other) {
+  if (other.count_ == 0) return;
+  count_ = 0;
+  for (int row = 0; row < kDamageRows; ++row) {
+    rows_[row] |= other.rows_[row];
+    count_ += static_cast<int>(rows_[row].count());
+  }
+}
+
 std::vector<DotRect> FrameDamage::rects() const {
   std::vector<DotRect> out;
   if (!any()) return out;
@@ -121,7 +159,12 @@ void copy_rects(const std::vector<DotRect>& rects, const uint8_t* from, uint8_t*
     for (int k = 0; k < kPlaneCount; ++k)
       for (int y = r.y0; y < r.y1; ++y) {
         const size_t at = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + first;
-        std::memcpy(to + at, from + at, static_cast<size_t>(n));
+        // The side of a band is a column of single bytes: a call a byte
+        // would cost more than the byte.
+        if (n == 1)
+          to[at] = from[at];
+        else
+          std::memcpy(to + at, from + at, static_cast<size_t>(n));
       }
   }
 }

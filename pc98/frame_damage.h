@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "pc98/screen_file/screen_format.h"
+#include "pc98/screen_file/vram.h"
 
 namespace pc98 {
 
 inline constexpr int kDamageCellW = 8;
-inline constexpr int kDamageCellH = 5;
+inline constexpr int kDamageCellH = kTouchCellRows;
 inline constexpr int kDamageCols = kScreenWidth / kDamageCellW;   // 80
 inline constexpr int kDamageRows = kScreenHeight / kDamageCellH;  // 80
 
@@ -39,6 +40,12 @@ class FrameDamage {
   // leaves the flips that the last frame showed, and no damage.
   void add_plane_changes(const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
                          const uint8_t* last_flips);
+  // The same, looking only at the cells that `where` holds.
+  void add_plane_changes_in(const FrameDamage& where, const uint8_t* planes, const uint8_t* last_planes,
+                            const uint8_t* flips, const uint8_t* last_flips);
+  // The cells that `touched` names.
+  void add_touched(const TouchMap& touched);
+  void add(const FrameDamage& other);
   void clear();
 
   bool any() const { return count_ > 0; }
@@ -59,6 +66,29 @@ class FrameDamage {
   }
   std::array<std::bitset<kDamageCols>, kDamageRows> rows_{};
   int count_ = 0;
+};
+
+// Where the planes or their flips may differ from the last frame's when
+// nothing but this process's XOR flips (the touch map) changed them since:
+// the cells that frame changed, the cells flipped before it (a band drawn
+// again where it was leaves the flips that frame showed, and no damage,
+// but its flips are still to be taken off), and the cells flipped since.
+class LookedCells {
+ public:
+  FrameDamage where(const TouchMap& touched_since) const {
+    FrameDamage w = last_;
+    w.add_touched(touched_since);
+    return w;
+  }
+  // A frame changed the cells of `damage`; `touched` is what had been
+  // flipped since the frame before it.
+  void shown(const FrameDamage& damage, const TouchMap& touched) {
+    last_ = damage;
+    last_.add_touched(touched);
+  }
+
+ private:
+  FrameDamage last_;
 };
 
 // Copies the bytes of every plane under the rectangles (FrameDamage::rects:

@@ -420,6 +420,7 @@ struct MachineServicesTable {
     Machine& m = Machine::get();
     out->planes = m.screen_.planes();
     out->flip_log = m.flip_log_.data();
+    out->touched = &touch_map;
     out->registers = &m.screen_.registers();
     out->text = &m.text_;
     out->font = m.font_.view();
@@ -427,7 +428,10 @@ struct MachineServicesTable {
     out->status = &m.status_;
   }
 
-  static void frame_shown() { Machine::get().flip_log_.fill(0); }
+  static void frame_shown() {
+    Machine::get().flip_log_.fill(0);
+    touch_map_clear();
+  }
 
   static void load_font_soon() { (void)Machine::get().font_.loaded(); }
 

@@ -26,6 +26,7 @@ namespace pc98 {
 struct MachineFrame {
   const uint8_t* planes = nullptr;    // kPlanesBytes
   const uint8_t* flip_log = nullptr;  // bits XOR-flipped since the last frame_shown
+  const TouchMap* touched = nullptr;  // what this process changed since the last frame_shown
   const VideoRegisters* registers = nullptr;  // display on, palette
   const TextScreen* text = nullptr;
   FontView font;                      // the patterns of the text screen's characters
@@ -68,7 +69,7 @@ struct MachineServices {
   void (*set_done)(const char* text);
 
   // The display now, and that a frame showing it has been presented (the
-  // flip log starts again from there).
+  // flip log and the touch map start again from there).
   void (*frame)(MachineFrame* out);
   void (*frame_shown)();
   // A window is about to open: the font's patterns are read from now on,

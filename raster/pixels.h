@@ -110,9 +110,16 @@ inline void put_bits(uint8_t* p, uint8_t mask, uint8_t bits, bool atomic) {
 using FlipHook = void (*)(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour);
 extern FlipHook flip_hook;
 
-inline uint8_t* plane0() {
+// Plane 0 to read, or to flip in (the flips touch their own cells).
+inline uint8_t* planes_now() {
   if (epoch != pc98::gvram_epoch) [[unlikely]] refresh();
   return planes;
+}
+// Plane 0 to write in any other way: the display looks at the whole screen
+// next (pc98/screen_file/vram.h, TouchMap).
+inline uint8_t* plane0() {
+  pc98::touch_all();
+  return planes_now();
 }
 
 inline bool on_screen(int16_t x, int16_t y) {
@@ -121,10 +128,12 @@ inline bool on_screen(int16_t x, int16_t y) {
 }
 
 // Flips `bits` of the byte p of plane 0 in the planes whose colour bit is 1,
-// and records them in f, its byte of the flip log. Written out plane by
-// plane: a figure keeps its colour, so the branches are foreseen.
+// records them in f, its byte of the flip log, and touches its cell.
+// Written out plane by plane: a figure keeps its colour, so the branches
+// are foreseen.
 template <bool A>
 inline void xor_planes(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour) {
+  pc98::touch_byte(static_cast<int>(p - planes));
   if (colour & 1) {
     xor_byte<A>(p, bits);
     f[0] |= bits;
@@ -183,7 +192,7 @@ inline void xor_pixel(int16_t x, int16_t y, ColourIndex colour) {
   using namespace graphics_detail;
   if (!on_screen(x, y)) return;
   const int offset = y * kRowBytes + (x >> 3);
-  uint8_t* p = plane0() + offset;
+  uint8_t* p = planes_now() + offset;
   uint8_t* f = flips + offset;
   const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
   if (flip_hook) [[unlikely]] {
@@ -200,7 +209,7 @@ inline void xor_dots(int16_t x0, int16_t y, uint8_t dots, ColourIndex colour) {
   using namespace graphics_detail;
   if (!on_screen(x0, y) || dots == 0) return;
   const int offset = y * kRowBytes + (x0 >> 3);
-  uint8_t* p = plane0() + offset;
+  uint8_t* p = planes_now() + offset;
   uint8_t* f = flips + offset;
   if (flip_hook) [[unlikely]] {
     flip_hook(p, f, dots, colour);
@@ -212,13 +221,13 @@ inline void xor_dots(int16_t x0, int16_t y, uint8_t dots, ColourIndex colour) {
 inline bool test_pixel(int16_t x, int16_t y) {
   using namespace graphics_detail;
   if (!on_screen(x, y)) return false;
-  return (plane0()[y * kRowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
+  return (planes_now()[y * kRowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
 inline ColourIndex pixel_colour(int16_t x, int16_t y) {
   using namespace graphics_detail;
   if (!on_screen(x, y)) return 0;
-  const uint8_t* p = plane0() + y * kRowBytes + (x >> 3);
+  const uint8_t* p = planes_now() + y * kRowBytes + (x >> 3);
   const int shift = 7 - (x & 7);
   return static_cast<ColourIndex>(((p[0] >> shift) & 1) | (((p[kPlane] >> shift) & 1) << 1) |
                                   (((p[2 * kPlane] >> shift) & 1) << 2) | (((p[3 * kPlane] >> shift) & 1) << 3));

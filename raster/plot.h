@@ -102,13 +102,13 @@ struct SetDots {
   }
 };
 
-// xor_pixel in colour C: the planes whose colour bit is 1 flip, and the
-// flip log keeps the flips. A as for SetDots.
+// xor_pixel in colour C: the planes whose colour bit is 1 flip, the flip
+// log keeps the flips and their cells are touched. A as for SetDots.
 template <int C, bool A = false>
 struct XorDots {
   static constexpr bool kByOffset = true;
-  uint8_t* planes = pc98::gvram_plane(0);
-  uint8_t* flips = pc98::gvram_flip_log(0);
+  uint8_t* planes = graphics_detail::planes_now();
+  uint8_t* flips = graphics_detail::flips;
 
   static constexpr bool bit(int k) { return (C >> k) & 1; }
 
@@ -122,6 +122,7 @@ struct XorDots {
 
   // Written out plane by plane, as in SetDots.
   [[gnu::always_inline]] void at(int offset, uint8_t mask) const {
+    pc98::touch_byte(offset);
     uint8_t* p = planes + offset;
     uint8_t* f = flips + offset;
     plane_at<0>(p, f, mask);
@@ -140,6 +141,7 @@ struct XorDots {
     int first, last;
     uint8_t head, tail;
     if (y < 0 || y >= kScreenH || !clip_row(x1, x2, first, last, head, tail)) return;
+    for (int b = first; b <= last; ++b) pc98::touch_byte(y * kRowBytes + b);
     for (int k = 0; k < 4; ++k) {
       if (!bit(k)) continue;
       uint8_t* p = planes + k * kPlane + y * kRowBytes;
@@ -162,6 +164,8 @@ struct XorDots {
     y1 = std::max(y1, 0);
     y2 = std::min(y2, kScreenH - 1);
     const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+    for (int y = y1 - y1 % pc98::kTouchCellRows; y <= y2; y += pc98::kTouchCellRows)
+      pc98::touch_byte(y * kRowBytes + (x >> 3));
     // Plane by plane, each a run down one column of bytes.
     for (int k = 0; k < 4; ++k) {
       if (!bit(k)) continue;

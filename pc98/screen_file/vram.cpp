@@ -19,10 +19,17 @@ namespace pc98 {
 
 uint32_t gvram_epoch = 0;
 DrawTarget draw_target;
+TouchMap touch_map;
 
 void set_draw_target(uint8_t* planes, uint8_t* flips) {
   draw_target = {planes, flips};
   ++gvram_epoch;
+  touch_all();
+}
+
+void touch_map_clear() {
+  touch_map.all = 0;
+  std::memset(touch_map.cells, 0, sizeof touch_map.cells);
 }
 
 namespace {

@@ -45,7 +45,7 @@ inline const uint32_t* shared_word(const uint8_t* planes) {
 // The planes that the pixel operations draw on, and the record of XOR flips
 // that goes with them: the machine's screen once it is booted, or the screen
 // file that a command maps. Setting it bumps gvram_epoch, so that the pixel
-// operations fetch it again.
+// operations fetch it again, and touches everything (touch_all).
 struct DrawTarget {
   uint8_t* planes = nullptr;  // kPlanesBytes, the registers right after them
   uint8_t* flips = nullptr;   // kPlanesBytes
@@ -58,16 +58,43 @@ void set_draw_target(uint8_t* planes, uint8_t* flips);
 // fetches it again when this number has changed.
 extern uint32_t gvram_epoch;
 
+// What this process has changed in the planes since the display last
+// looked, so that a frame need not compare the whole screen with the last
+// one: a byte for each cell of one plane byte (8 dots) by kTouchCellRows
+// rows, set by the XOR flips, which know their bytes; `all` by every other
+// way of writing (a dot set, a whole-screen job, a new drawing target),
+// after which the display looks at everything. Other processes' writes are
+// in neither: the display looks at everything for those. One per process;
+// the display clears it when it has looked (touch_map_clear).
+inline constexpr int kTouchCellRows = 5;
+inline constexpr int kTouchCols = kScreenWidth / 8;                   // 80
+inline constexpr int kTouchRows = kScreenHeight / kTouchCellRows;     // 80
+struct TouchMap {
+  uint8_t all = 1;  // nothing is known of what happened before the first look
+  uint8_t cells[kTouchRows * kTouchCols] = {};
+};
+extern TouchMap touch_map;
+// The cell of byte `offset` of a plane (y * 80 + x / 8).
+inline void touch_byte(int offset) {
+  touch_map.cells[offset / (kTouchCellRows * kTouchCols) * kTouchCols + offset % kTouchCols] = 1;
+}
+inline void touch_all() { touch_map.all = 1; }
+void touch_map_clear();
+
 // Plane k's bytes (0 blue .. 3 intensity) of the draw target: kPlaneBytes of
 // them, 80 a row from the top, bit 0x80 the leftmost of a byte's eight dots;
 // gvram_plane(k) == gvram_plane(0) + k*kPlaneBytes. For whole-screen work
-// done a byte at a time: nothing written here goes into the flip log.
-inline uint8_t* gvram_plane(int k) { return draw_target.planes + k * kPlaneBytes; }
+// done a byte at a time: nothing written here goes into the flip log, and
+// the display looks at the whole screen next.
+inline uint8_t* gvram_plane(int k) {
+  touch_all();
+  return draw_target.planes + k * kPlaneBytes;
+}
 
 // The record of XOR flips that goes with the planes: whoever flips bits in
 // graphics memory ORs the flipped bits in here too, so that a frame can
-// show marks that were drawn and removed again between two frames. Same
-// layout as the planes.
+// show marks that were drawn and removed again between two frames, and
+// touches the bytes' cells (touch_byte). Same layout as the planes.
 inline uint8_t* gvram_flip_log(int k) { return draw_target.flips + k * kPlaneBytes; }
 
 // Where the screen file is: $PC98_SCREEN, else

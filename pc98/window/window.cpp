@@ -560,6 +560,7 @@ class WindowBackend : public Backend {
   // the text cells, the text cursor while it shows, the mouse cursor.
   void find_damage(const MachineFrame& f, Clock::time_point now, FrameDamage& d) {
     d.clear();
+    looked_at_all_ = true;
     const TextScreen& text = *f.text;
     if (!have_last_ || whole_ || std::memcmp(f.registers, &last_regs_, sizeof last_regs_) != 0 ||
         text.cursor_visible != last_text_.cursor_visible || text.fkey_line_visible != last_text_.fkey_line_visible ||
@@ -567,7 +568,15 @@ class WindowBackend : public Backend {
       d.add_all();
       return;
     }
-    d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
+    looked_at_all_ = false;
+    if (must_look_at_all(f, now)) {
+      d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
+      looked_at_all_ = true;
+    } else {
+      // f.touched is there: must_look_at_all said so.
+      d.add_plane_changes_in(looked_.where(*f.touched), f.planes, last_planes_.data(), f.flip_log,
+                             last_flips_.data());
+    }
     for (int row = 1; row <= kTextRows; ++row) {
       const auto& now_row = text.cells[row - 1];
       const auto& last_row = last_text_.cells[row - 1];
@@ -584,6 +593,16 @@ class WindowBackend : public Backend {
       add_cursor(d, cursor);
       add_cursor(d, last_cursor_);
     }
+  }
+
+  // Whether the planes must be compared with the last frame's whole, rather
+  // than only where looked_ says:
+  // when this process wrote them in some other way, when
+  // another process may be writing them (the screen file says so), and
+  // every kIdleLookMs in any case, for a writer that does not say it.
+  bool must_look_at_all(const MachineFrame& f, Clock::time_point now) const {
+    return f.touched == nullptr || f.touched->all || __atomic_load_n(shared_word(f.planes), __ATOMIC_RELAXED) != 0 ||
+           now - last_look_at_all_ >= std::chrono::milliseconds(kIdleLookMs);
   }
 
   // Whether a frame now would look different from the last one.
@@ -615,6 +634,8 @@ class WindowBackend : public Backend {
     last_check_ = now;
     update_title(f);
     find_damage(f, now, damage_);
+    // What a whole look finds is shown now, so the next may wait its time.
+    if (looked_at_all_) last_look_at_all_ = now;
     if (dirty_ || damage_.any()) present(f, now);
     return true;
   }
@@ -676,6 +697,7 @@ class WindowBackend : public Backend {
     // meantime: the flips since this frame differ from these.
     copy_rects(damage_rects_, seen_planes_.data(), last_planes_.data());
     copy_rects(damage_rects_, f.flip_log, last_flips_.data());
+    if (f.touched) looked_.shown(damage_, *f.touched);
     have_last_ = true;
     io_.frame_shown();
     std::memcpy(&last_regs_, f.registers, sizeof last_regs_);
@@ -762,6 +784,9 @@ class WindowBackend : public Backend {
   std::vector<uint8_t> last_planes_;
   std::vector<uint8_t> last_flips_;  // the marks the last frame showed
   FrameDamage damage_;                // what the next frame changes
+  LookedCells looked_;                // where to look when only this process's flips changed the planes
+  bool looked_at_all_ = true;         // the last find_damage compared the whole screen
+  Clock::time_point last_look_at_all_{};
   std::vector<DotRect> damage_rects_;
   std::vector<SDL_Rect> sent_;        // the window's rectangles of a frame
   bool have_last_ = false;

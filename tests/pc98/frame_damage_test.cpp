@@ -124,4 +124,61 @@ TEST(FrameDamage, TheCopyTakesTheDamagedCellsOfEveryPlaneAndNothingElse) {
   EXPECT_EQ(to, from);
 }
 
+// A window that looks only where LookedCells says, frame after frame, finds
+// what a look at the whole screen finds, as long as only flips that touch
+// their cells change the planes: bands drawn and left, drawn and taken off
+// between frames, drawn again where they were for several frames running
+// and then gone, a band of one frame beside one that lasts.
+TEST(FrameDamage, LookingWhereTheCellsSayFindsWhatAWholeLookFinds) {
+  Planes p;
+  pc98::LookedCells looked;
+  pc98::touch_map_clear();
+  uint32_t seed = 99;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  auto flip = [&p](int x, int y, int colour) {
+    for (int k = 0; k < pc98::kPlaneCount; ++k) {
+      if (!((colour >> k) & 1)) continue;
+      p.planes[Planes::at(k, x, y)] ^= pc98::dot_mask(x);
+      p.flips[Planes::at(k, x, y)] |= pc98::dot_mask(x);
+    }
+    pc98::touch_byte(pc98::dot_offset(x, y));
+  };
+  auto band = [&](int x1, int y1, int x2, int y2, int colour) {
+    for (int x = x1; x <= x2; ++x) flip(x, y1, colour), flip(x, y2, colour);
+    for (int y = y1 + 1; y < y2; ++y) flip(x1, y, colour), flip(x2, y, colour);
+  };
+  // A few places, so that bands come back to where they were.
+  const int places[][4] = {{10, 10, 200, 120}, {10, 10, 201, 121}, {300, 200, 639, 399}, {0, 0, 7, 4}, {64, 5, 64, 300}};
+  int shown = -1;  // the band left on the planes, if any
+  for (int frame = 0; frame < 400; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    const int what = next(4);
+    const int at = next(5), colour = 1 + next(15);
+    const int* b = places[at];
+    if (what == 0 || what == 1) {  // drawn and taken off again: in the flips only
+      band(b[0], b[1], b[2], b[3], colour);
+      band(b[0], b[1], b[2], b[3], colour);
+    }
+    if (what == 2) {  // the lasting band moves
+      if (shown >= 0) band(places[shown][0], places[shown][1], places[shown][2], places[shown][3], 7);
+      shown = at;
+      band(b[0], b[1], b[2], b[3], 7);
+    }
+    // what == 3: nothing drawn
+    FrameDamage whole = p.damage(), found;
+    found.add_plane_changes_in(looked.where(pc98::touch_map), p.planes.data(), p.last.data(), p.flips.data(),
+                               p.last_flips.data());
+    ASSERT_EQ(cells_of(found), cells_of(whole));
+    // The frame shown: what the window keeps of it, and the flips start again.
+    pc98::copy_rects(whole.rects(), p.planes.data(), p.last.data());
+    pc98::copy_rects(whole.rects(), p.flips.data(), p.last_flips.data());
+    looked.shown(whole, pc98::touch_map);
+    p.flips.assign(p.flips.size(), 0);
+    pc98::touch_map_clear();
+  }
+}
+
 }  // namespace

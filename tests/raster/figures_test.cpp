@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc98/screen_file/planes.h"
 #include "raster/figures.h"
 #include "raster/plot.h"
 #include "tests/raster/dots.h"
@@ -283,11 +284,36 @@ TEST_F(Figures, FilledBoxEqualsDotByDotSetPixel) {
   }
 }
 
+// The bytes of the planes and of the flip log (state() of the test below)
+// that differ between two states and lie in no cell of the touch map.
+int changes_outside_touched_cells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const int offset = static_cast<int>(i % pc98::kPlaneBytes);
+    const int cell = offset / pc98::kRowBytes / pc98::kTouchCellRows * pc98::kTouchCols + offset % pc98::kRowBytes;
+    n += !pc98::touch_map.cells[cell];
+  }
+  return n;
+}
+
+// A display that looks only at the touched cells after an XOR figure, and
+// at everything after one that sets dots and said so, sees every change.
+void expect_seen(bool xor_mode, bool said_all, const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  if (xor_mode) {
+    EXPECT_FALSE(said_all) << "an XOR figure makes the display look at the whole screen";
+    EXPECT_EQ(changes_outside_touched_cells(before, after), 0);
+  } else {
+    EXPECT_TRUE(said_all || before == after) << "a figure that set dots did not say so";
+  }
+}
+
 // The figures fold the pixel operation into their loops and draw level and
 // upright runs a plane byte at a time: on random lines, rectangles and
 // circles (in every colour, partly or wholly off the screen) they must leave
 // the same planes and the same flip log as set_pixel and xor_pixel called
-// dot by dot.
+// dot by dot. Both ways, an XOR figure touches the cells of every byte it
+// flips, and a figure that sets dots says that it wrote.
 TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
   uint32_t s = 777;
   auto next = [&s](int lo, int hi) {
@@ -321,6 +347,8 @@ TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
                                     << int(colour) << (xor_mode ? " xor" : " set"));
     fill_pattern();
     std::memset(flips, 0, all);
+    const std::vector<uint8_t> before = state();
+    pc98::touch_map_clear();
     const DotByDot ref{xor_mode ? xor_pixel : set_pixel, colour};
     if (kind == 0) draw_line(ref, a, b, c, d);
     if (kind == 1) {
@@ -330,16 +358,21 @@ TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
       draw_line(ref, c, b, a, b);
     }
     if (kind == 2) draw_circle(ref, a, b, c);
+    const bool said_all = pc98::touch_map.all;
     const std::vector<uint8_t> expected = state();
+    expect_seen(xor_mode, said_all, before, expected);
 
     fill_pattern();
     std::memset(flips, 0, all);
+    pc98::touch_map_clear();
     const auto x1 = static_cast<int16_t>(a), y1 = static_cast<int16_t>(b);
     const auto x2 = static_cast<int16_t>(c), y2 = static_cast<int16_t>(d);
     if (kind == 0) xor_mode ? line_xor(x1, y1, x2, y2, colour) : line_set(x1, y1, x2, y2, colour);
     if (kind == 1) xor_mode ? rect_xor(x1, y1, x2, y2, colour) : rect_set(x1, y1, x2, y2, colour);
     if (kind == 2) xor_mode ? circle_xor(x1, y1, x2, colour) : circle_set(x1, y1, x2, colour);
+    const bool fast_said_all = pc98::touch_map.all;
     ASSERT_TRUE(state() == expected);
+    expect_seen(xor_mode, fast_said_all, before, expected);
   }
   std::memset(flips, 0, all);
 }
