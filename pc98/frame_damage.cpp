@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kRowBytes = kScreenWidth / 8;
 constexpr int kWords = kRowBytes / 8;  // 64-bit words a row
+const std::bitset<kDamageCols> kWordCells(0xFF);  // the cells of a word, the first word's
 
 uint64_t load(const uint8_t* p) {
   uint64_t v;
@@ -77,42 +78,69 @@ void FrameDamage::add_plane_changes(const uint8_t* planes, const uint8_t* last_p
           diff[w] |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ load(last_flips + b));
         }
     }
-    for (int w = 0; w < kWords; ++w) {
-      if (diff[w] == 0) continue;
-      uint8_t bytes[8];
-      std::memcpy(bytes, &diff[w], sizeof bytes);
-      for (int i = 0; i < 8; ++i)
-        if (bytes[i]) mark(w * 8 + i, row);
-    }
+    for (int w = 0; w < kWords; ++w) mark_bytes(diff[w], w, row);
   }
 }
 
+// A word of eight cells at a time, as in add_plane_changes: every cell of
+// a word that `where` has a cell in is looked at (what differs there is
+// damage all the same).
 void FrameDamage::add_plane_changes_in(const FrameDamage& where, const uint8_t* planes, const uint8_t* last_planes,
                                        const uint8_t* flips, const uint8_t* last_flips) {
   for (int row = 0; row < kDamageRows; ++row) {
-    if (where.rows_[row].none()) continue;
-    for (int col = 0; col < kDamageCols; ++col) {
-      if (!where.at(col, row) || at(col, row)) continue;
-      uint8_t diff = 0;
+    const std::bitset<kDamageCols>& r = where.rows_[row];
+    if (r.none()) continue;
+    for (int w = 0; w < kWords; ++w) {
+      if ((r >> (w * 8) & kWordCells).none()) continue;
+      uint64_t diff = 0;
       for (int k = 0; k < kPlaneCount; ++k)
         for (int y = row * kDamageCellH; y < (row + 1) * kDamageCellH; ++y) {
-          const size_t b = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + col;
-          diff |= static_cast<uint8_t>((planes[b] ^ last_planes[b]) | (flips[b] ^ last_flips[b]));
+          const size_t b = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + w * 8;
+          diff |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ load(last_flips + b));
         }
-      if (diff) mark(col, row);
+      mark_bytes(diff, w, row);
     }
   }
 }
 
 void FrameDamage::add_touched(const TouchMap& touched) {
-  static_assert(kTouchCols == kDamageCols && kTouchRows == kDamageRows, "a touched cell is a cell of damage");
+  static_assert(kTouchBytes == 8 && kRowBytes % kTouchBytes == 0, "a byte of the map is a word of eight cells");
+  constexpr int kPerRow = kRowBytes / kTouchBytes;  // 10
+  constexpr int kPerCellRow = kPerRow * kDamageCellH;  // 50, one after the other
   for (int row = 0; row < kDamageRows; ++row) {
-    const uint8_t* t = touched.cells + row * kTouchCols;
-    uint64_t any = 0;
-    for (int w = 0; w < kWords; ++w) any |= load(t + w * 8);
+    const uint8_t* t = touched.bytes + row * kPerCellRow;
+    // Most rows of cells have nothing touched: six words and two bytes say so.
+    uint64_t any = t[kPerCellRow - 2] | t[kPerCellRow - 1];
+    for (int i = 0; i + 8 <= kPerCellRow; i += 8) any |= load(t + i);
     if (any == 0) continue;
-    for (int col = 0; col < kDamageCols; ++col)
-      if (t[col]) mark(col, row);
+    for (int w = 0; w < kPerRow; ++w) {
+      uint8_t on = 0;
+      for (int y = 0; y < kDamageCellH; ++y) on |= t[y * kPerRow + w];
+      if (on)
+        for (int i = 0; i < 8; ++i) mark(w * 8 + i, row);
+    }
+  }
+}
+
+void FrameDamage::add_returned_marks(const std::vector<DotRect>& rects, const uint8_t* planes,
+                                     const uint8_t* last_planes, const uint8_t* flips) {
+  for (const DotRect& r : rects)
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int b = r.x0 / 8; b < (r.x1 + 7) / 8; ++b)
+        for (int k = 0; k < kPlaneCount; ++k) {
+          const size_t at = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + b;
+          if (flips[at] & ~(planes[at] ^ last_planes[at])) {
+            mark(b, y / kDamageCellH);
+            break;
+          }
+        }
+}
+
+void FrameDamage::add_except(const FrameDamage& other, const FrameDamage& except) {
+  count_ = 0;
+  for (int row = 0; row < kDamageRows; ++row) {
+    rows_[row] |= other.rows_[row] & ~except.rows_[row];
+    count_ += static_cast<int>(rows_[row].count());
   }
 }
 

@@ -18,7 +18,7 @@
 namespace pc98 {
 
 inline constexpr int kDamageCellW = 8;
-inline constexpr int kDamageCellH = kTouchCellRows;
+inline constexpr int kDamageCellH = 5;
 inline constexpr int kDamageCols = kScreenWidth / kDamageCellW;   // 80
 inline constexpr int kDamageRows = kScreenHeight / kDamageCellH;  // 80
 
@@ -46,6 +46,13 @@ class FrameDamage {
   // The cells that `touched` names.
   void add_touched(const TouchMap& touched);
   void add(const FrameDamage& other);
+  // The cells of `other` that are not in `except`.
+  void add_except(const FrameDamage& other, const FrameDamage& except);
+  // The cells under the rectangles where a frame composed of `planes`
+  // shows marks that are no longer on them: a bit flipped (`flips`) that is
+  // back at its value in `last_planes`, the planes of the frame before.
+  void add_returned_marks(const std::vector<DotRect>& rects, const uint8_t* planes, const uint8_t* last_planes,
+                          const uint8_t* flips);
   void clear();
 
   bool any() const { return count_ > 0; }
@@ -59,6 +66,12 @@ class FrameDamage {
   std::vector<DotRect> rects() const;
 
  private:
+  // The cells of word w of a row (cells 8w..8w+7) whose byte of `diff` is
+  // not 0.
+  void mark_bytes(uint64_t diff, int w, int row) {
+    for (int i = 0; diff != 0; ++i, diff >>= 8)
+      if (diff & 0xFF) mark(w * 8 + i, row);
+  }
   void mark(int col, int row) {
     std::bitset<kDamageCols>& r = rows_[row];
     count_ += !r.test(static_cast<std::size_t>(col));

@@ -110,7 +110,7 @@ inline void put_bits(uint8_t* p, uint8_t mask, uint8_t bits, bool atomic) {
 using FlipHook = void (*)(uint8_t* p, uint8_t* f, uint8_t bits, ColourIndex colour);
 extern FlipHook flip_hook;
 
-// Plane 0 to read, or to flip in (the flips touch their own cells).
+// Plane 0 to read, or to flip in (the flips touch their own bytes).
 inline uint8_t* planes_now() {
   if (epoch != pc98::gvram_epoch) [[unlikely]] refresh();
   return planes;
@@ -128,7 +128,7 @@ inline bool on_screen(int16_t x, int16_t y) {
 }
 
 // Flips `bits` of the byte p of plane 0 in the planes whose colour bit is 1,
-// records them in f, its byte of the flip log, and touches its cell.
+// records them in f, its byte of the flip log, and touches it.
 // Written out plane by plane: a figure keeps its colour, so the branches
 // are foreseen.
 template <bool A>

@@ -103,7 +103,7 @@ struct SetDots {
 };
 
 // xor_pixel in colour C: the planes whose colour bit is 1 flip, the flip
-// log keeps the flips and their cells are touched. A as for SetDots.
+// log keeps the flips and their bytes are touched. A as for SetDots.
 template <int C, bool A = false>
 struct XorDots {
   static constexpr bool kByOffset = true;
@@ -164,8 +164,7 @@ struct XorDots {
     y1 = std::max(y1, 0);
     y2 = std::min(y2, kScreenH - 1);
     const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
-    for (int y = y1 - y1 % pc98::kTouchCellRows; y <= y2; y += pc98::kTouchCellRows)
-      pc98::touch_byte(y * kRowBytes + (x >> 3));
+    for (int y = y1; y <= y2; ++y) pc98::touch_byte(y * kRowBytes + (x >> 3));
     // Plane by plane, each a run down one column of bytes.
     for (int k = 0; k < 4; ++k) {
       if (!bit(k)) continue;

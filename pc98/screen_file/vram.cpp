@@ -29,7 +29,7 @@ void set_draw_target(uint8_t* planes, uint8_t* flips) {
 
 void touch_map_clear() {
   touch_map.all = 0;
-  std::memset(touch_map.cells, 0, sizeof touch_map.cells);
+  std::memset(touch_map.bytes, 0, sizeof touch_map.bytes);
 }
 
 namespace {

@@ -60,24 +60,20 @@ extern uint32_t gvram_epoch;
 
 // What this process has changed in the planes since the display last
 // looked, so that a frame need not compare the whole screen with the last
-// one: a byte for each cell of one plane byte (8 dots) by kTouchCellRows
-// rows, set by the XOR flips, which know their bytes; `all` by every other
-// way of writing (a dot set, a whole-screen job, a new drawing target),
-// after which the display looks at everything. Other processes' writes are
-// in neither: the display looks at everything for those. One per process;
-// the display clears it when it has looked (touch_map_clear).
-inline constexpr int kTouchCellRows = 5;
-inline constexpr int kTouchCols = kScreenWidth / 8;                   // 80
-inline constexpr int kTouchRows = kScreenHeight / kTouchCellRows;     // 80
+// one: a byte for each eight bytes of a row of the planes (64 dots, one for
+// all four planes), set by the XOR flips, which know their bytes; `all` by
+// every other way of writing (a dot set, a whole-screen job, a new drawing
+// target), after which the display looks at everything. Other processes'
+// writes are in neither: the display looks at everything for those. One
+// per process; the display clears it when it has looked (touch_map_clear).
+inline constexpr int kTouchBytes = 8;  // plane bytes to a byte of the map
 struct TouchMap {
   uint8_t all = 1;  // nothing is known of what happened before the first look
-  uint8_t cells[kTouchRows * kTouchCols] = {};
+  uint8_t bytes[kPlaneBytes / kTouchBytes] = {};
 };
 extern TouchMap touch_map;
-// The cell of byte `offset` of a plane (y * 80 + x / 8).
-inline void touch_byte(int offset) {
-  touch_map.cells[offset / (kTouchCellRows * kTouchCols) * kTouchCols + offset % kTouchCols] = 1;
-}
+// Byte `offset` of the planes (y * 80 + x / 8) flipped.
+inline void touch_byte(int offset) { touch_map.bytes[offset / kTouchBytes] = 1; }
 inline void touch_all() { touch_map.all = 1; }
 void touch_map_clear();
 
@@ -94,7 +90,7 @@ inline uint8_t* gvram_plane(int k) {
 // The record of XOR flips that goes with the planes: whoever flips bits in
 // graphics memory ORs the flipped bits in here too, so that a frame can
 // show marks that were drawn and removed again between two frames, and
-// touches the bytes' cells (touch_byte). Same layout as the planes.
+// touches the bytes (touch_byte). Same layout as the planes.
 inline uint8_t* gvram_flip_log(int k) { return draw_target.flips + k * kPlaneBytes; }
 
 // Where the screen file is: $PC98_SCREEN, else

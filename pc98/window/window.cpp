@@ -26,6 +26,7 @@
 #include "pc98/frame_damage.h"
 #include "pc98/keycodes.h"
 #include "pc98/machine_services.h"
+#include "pc98/scaled_copy.h"
 #include "pc98/status_line.h"
 #include "pc98/window_geometry.h"
 #include "pc98/window_module.h"
@@ -572,8 +573,10 @@ class WindowBackend : public Backend {
     if (must_look_at_all(f, now)) {
       d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
       looked_at_all_ = true;
+    } else if (!returned_.any() && nothing_touched(*f.touched)) {  // f.touched is there: must_look_at_all said so
+      // The planes are as the last frame showed them, and it showed no mark
+      // that is gone from them: nothing there to look at.
     } else {
-      // f.touched is there: must_look_at_all said so.
       d.add_plane_changes_in(looked_.where(*f.touched), f.planes, last_planes_.data(), f.flip_log,
                              last_flips_.data());
     }
@@ -605,8 +608,18 @@ class WindowBackend : public Backend {
            now - last_look_at_all_ >= std::chrono::milliseconds(kIdleLookMs);
   }
 
-  // Whether a frame now would look different from the last one.
+  static bool nothing_touched(const TouchMap& t) {
+    uint8_t any = 0;
+    for (uint8_t b : t.bytes) any |= b;
+    return any == 0;
+  }
+
+  // Whether a frame now would look different from the last one. Marks that
+  // the last frame showed and the planes no longer hold (a band drawn and
+  // taken off on every poll) go with the next frame, unless they have been
+  // drawn again since (the band held still): only a look tells that.
   bool changed(const MachineFrame& f, Clock::time_point now) {
+    if (returned_.any() && f.touched && !f.touched->all && nothing_touched(*f.touched)) return true;
     find_damage(f, now, damage_);
     return damage_.any();
   }
@@ -690,6 +703,13 @@ class WindowBackend : public Backend {
 
     show_frame();
     note_events_read();
+    // Where the window now shows marks gone from the planes: in the cells
+    // just composed, and where the last frames showed them and this one
+    // left the cells as they were.
+    FrameDamage returned;
+    returned.add_returned_marks(damage_rects_, seen_planes_.data(), last_planes_.data(), f.flip_log);
+    returned.add_except(returned_, damage_);
+    returned_ = returned;
 
     // Outside the damage the planes and the flips are as the last frame took
     // them already. A frame that showed marks no longer on the planes is
@@ -731,10 +751,24 @@ class WindowBackend : public Backend {
       const int left = r.x + x0 * r.w / kScreenWidth, right = r.x + x1 * r.w / kScreenWidth;
       return SDL_Rect{left, top, right - left, bottom - top};
     };
+    // Square dots at a whole scale on a surface of the frame's pixels are
+    // squares of the frame's pixels: copied so, without SDL's stretching
+    // (which takes the most of a band's frame).
+    const int scale = r.w / kScreenWidth;
+    const bool squares = surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface) &&
+                         surface->pitch % static_cast<int>(sizeof(Pixel)) == 0 && scale >= 1 &&
+                         r.w == kScreenWidth * scale && r.h == kScreenHeight * scale && r.x >= 0 && r.y >= 0 &&
+                         r.x + r.w <= surface->w && r.y + r.h <= surface->h;
     auto put = [&](int x0, int y0, int x1, int y1) {
       SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
       SDL_Rect dst = dst_of(x0, y0, x1, y1);
-      SDL_BlitScaled(frame_surface_, &src, surface, &dst);
+      if (squares) {
+        copy_scaled(frame_.data(), kScreenWidth, x0, y0, x1, y1, scale,
+                    {static_cast<Pixel*>(surface->pixels), surface->pitch / static_cast<int>(sizeof(Pixel))}, dst.x,
+                    dst.y);
+      } else {
+        SDL_BlitScaled(frame_surface_, &src, surface, &dst);
+      }
       sent_.push_back(dst_of(x0, y0, x1, y1));
     };
     sent_.clear();
@@ -786,6 +820,7 @@ class WindowBackend : public Backend {
   FrameDamage damage_;                // what the next frame changes
   LookedCells looked_;                // where to look when only this process's flips changed the planes
   bool looked_at_all_ = true;         // the last find_damage compared the whole screen
+  FrameDamage returned_;              // where the window shows marks no longer on the planes
   Clock::time_point last_look_at_all_{};
   std::vector<DotRect> damage_rects_;
   std::vector<SDL_Rect> sent_;        // the window's rectangles of a frame

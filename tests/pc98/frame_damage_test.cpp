@@ -181,4 +181,28 @@ TEST(FrameDamage, LookingWhereTheCellsSayFindsWhatAWholeLookFinds) {
   }
 }
 
+// The cells where a frame shows marks gone from the planes: a flipped bit
+// back at its old value is one, a flipped bit that stays flipped (a band
+// left on the planes) is none, nor is anything outside the frame's
+// rectangles; the cells shown so before and not composed again keep them.
+TEST(FrameDamage, ReturnedMarksAreTheFlipsBackAtTheirOldValue) {
+  Planes p;
+  p.flips[Planes::at(2, 100, 100)] = 0x08;  // drawn and taken off: returned
+  p.flips[Planes::at(0, 200, 100)] = 0x01;
+  p.planes[Planes::at(0, 200, 100)] = 0x01;  // drawn and left: not returned
+  p.flips[Planes::at(3, 300, 10)] = 0x80;    // returned, but outside the rectangles
+  FrameDamage composed;
+  composed.add_dots(96, 100, 104, 101);
+  composed.add_dots(200, 100, 208, 101);
+  FrameDamage returned;
+  returned.add_returned_marks(composed.rects(), p.planes.data(), p.last.data(), p.flips.data());
+  EXPECT_EQ(cells_of(returned), (std::set<std::pair<int, int>>{{12, 20}}));
+
+  FrameDamage before, kept;
+  before.add_dots(96, 100, 97, 101);  // composed again: what it shows now counts
+  before.add_dots(400, 300, 401, 301);  // not composed: still shown
+  kept.add_except(before, composed);
+  EXPECT_EQ(cells_of(kept), (std::set<std::pair<int, int>>{{50, 60}}));
+}
+
 }  // namespace

@@ -285,19 +285,17 @@ TEST_F(Figures, FilledBoxEqualsDotByDotSetPixel) {
 }
 
 // The bytes of the planes and of the flip log (state() of the test below)
-// that differ between two states and lie in no cell of the touch map.
+// that differ between two states and are not in the touch map.
 int changes_outside_touched_cells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   int n = 0;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;
-    const int offset = static_cast<int>(i % pc98::kPlaneBytes);
-    const int cell = offset / pc98::kRowBytes / pc98::kTouchCellRows * pc98::kTouchCols + offset % pc98::kRowBytes;
-    n += !pc98::touch_map.cells[cell];
+    n += !pc98::touch_map.bytes[i % pc98::kPlaneBytes / pc98::kTouchBytes];
   }
   return n;
 }
 
-// A display that looks only at the touched cells after an XOR figure, and
+// A display that looks only at the touched bytes after an XOR figure, and
 // at everything after one that sets dots and said so, sees every change.
 void expect_seen(bool xor_mode, bool said_all, const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
   if (xor_mode) {
@@ -312,8 +310,8 @@ void expect_seen(bool xor_mode, bool said_all, const std::vector<uint8_t>& befor
 // upright runs a plane byte at a time: on random lines, rectangles and
 // circles (in every colour, partly or wholly off the screen) they must leave
 // the same planes and the same flip log as set_pixel and xor_pixel called
-// dot by dot. Both ways, an XOR figure touches the cells of every byte it
-// flips, and a figure that sets dots says that it wrote.
+// dot by dot. Both ways, an XOR figure touches every byte it flips, and a
+// figure that sets dots says that it wrote.
 TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
   uint32_t s = 777;
   auto next = [&s](int lo, int hi) {
