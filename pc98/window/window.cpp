@@ -634,8 +634,8 @@ class WindowBackend : public Backend {
 
   // Presents a frame if one is due and something has changed. True when it
   // looked what had changed (and showed it): nothing waits to be shown then.
-  // The title goes with the frames, at most once a refresh interval, and
-  // before the frame is sent: the server's word that it changed then comes
+  // The title goes with the frames, at most once a refresh interval, in the
+  // same write as the frame: the server's word that it changed then comes
   // back with the frame's reply, not on a wake of its own.
   bool service() {
     if (!window_ || display_lost()) return false;
@@ -645,11 +645,14 @@ class WindowBackend : public Backend {
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return false;
     last_check_ = now;
-    update_title(f);
+    const bool title_waits = update_title(f);
     find_damage(f, now, damage_);
     // What a whole look finds is shown now, so the next may wait its time.
     if (looked_at_all_) last_look_at_all_ = now;
-    if (dirty_ || damage_.any()) present(f, now);
+    if (dirty_ || damage_.any())
+      present(f, now);  // the title goes in the frame's write
+    else if (title_waits)
+      note_events_read();  // which sends it
     return true;
   }
 
@@ -671,12 +674,15 @@ class WindowBackend : public Backend {
     return status_title(*f.status, f.mouse->shown, f.mouse->x, f.mouse->y);
   }
 
-  void update_title(const MachineFrame& f) {
+  // True when the new title waits to be sent with what is sent next.
+  bool update_title(const MachineFrame& f) {
     std::string title = title_now(f);
-    if (title == title_) return;
+    if (title == title_) return false;
     title_ = std::move(title);
+    if (set_title_unsent(window_, title_.c_str())) return true;
     SDL_SetWindowTitle(window_, title_.c_str());
     note_events_read();
+    return false;
   }
 
   // What the frame is composed from, the cursor and the blink left for the

@@ -157,6 +157,50 @@ bool window_manager_present(SDL_Window* window) {
 #endif
 }
 
+bool set_title_unsent(SDL_Window* window, const char* utf8) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using ChangeProperty = int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int);
+  // Looked up once for the window: the title changes with every move of
+  // the pointer.
+  static struct {
+    Uint32 window = 0;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    ChangeProperty change = nullptr;
+    Atom wm_name = None, net_wm_name = None, utf8_string = None;
+  } x;
+  if (x.window != SDL_GetWindowID(window)) {
+    x = {};
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return false;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return false;
+    auto intern = reinterpret_cast<InternAtom>(dlsym(lib, "XInternAtom"));
+    x.change = reinterpret_cast<ChangeProperty>(dlsym(lib, "XChangeProperty"));
+    dlclose(lib);  // SDL holds the library
+    if (!intern || !x.change) return false;
+    x.display = wm.info.x11.display;
+    x.xwindow = wm.info.x11.window;
+    x.wm_name = XA_WM_NAME;
+    x.net_wm_name = intern(x.display, "_NET_WM_NAME", False);
+    x.utf8_string = intern(x.display, "UTF8_STRING", False);
+    x.window = SDL_GetWindowID(window);
+  }
+  if (g_lost) return true;  // nobody to tell
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+  const int n = static_cast<int>(SDL_strlen(utf8));
+  x.change(x.display, x.xwindow, x.wm_name, x.utf8_string, 8, PropModeReplace, bytes, n);
+  x.change(x.display, x.xwindow, x.net_wm_name, x.utf8_string, 8, PropModeReplace, bytes, n);
+  return true;
+#else
+  (void)window;
+  (void)utf8;
+  return false;
+#endif
+}
+
 bool display_lost() { return g_lost; }
 const char* display_lost_reason() { return g_reason; }
 

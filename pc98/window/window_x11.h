@@ -32,6 +32,13 @@ void destroy_window_quietly(SDL_Window* window);
 // other video drivers.
 bool window_manager_present(SDL_Window* window);
 
+// Sets the window's title (UTF-8) as SDL does on X11 (WM_NAME and
+// _NET_WM_NAME, both UTF8_STRING), without sending it yet: the next call that
+// flushes the connection (a frame's) takes it along, in the same write.
+// False on other video drivers, or when X11 cannot be reached: SDL sets it
+// then.
+bool set_title_unsent(SDL_Window* window, const char* utf8);
+
 // Whether the display was lost, and how (one phrase, for the message).
 bool display_lost();
 const char* display_lost_reason();
