@@ -411,6 +411,23 @@ TEST_P(Typeset, NoHairlinesBetweenRows) {
 // Malformed data: each file stops with the package's error naming its file
 // and line, none runs away into the document, and a good picture after them
 // is still defined.
+// A picture whose header is refused is skipped to its \endsprite; a file
+// without one is skipped to its end, and the document goes on after it.
+TEST_P(Typeset, ARefusedPictureWithoutAnEndIsSkippedToTheEndOfItsFile) {
+  TempDir dir;
+  write_file(dir.file("zkbad.tex"), "\\sprite{\\ZKBAD}(2,x)\r\n:B..|\r\n:.B.|\r\n");
+  write_file(dir.file("doc.tex"), "\\documentclass{" + e_.cls + "}\n\\usepackage{zuteku}\n\\input{zkbad.tex}\n"
+                                  "\\typeout{AFTER THE FILE}\n\\begin{document}x\\end{document}\n");
+  // Under a time limit: a reader that misses the end of the file reads on for ever.
+  const RunResult r =
+      run_in(dir.path(), find_program("timeout"), {"120", engine_, "-interaction=nonstopmode", "doc.tex"},
+             tex_environment());
+  ASSERT_NE(r.status, 124) << "the run did not end";
+  const std::string log = read_file(dir.file("doc.log"));
+  EXPECT_NE(log.find("zkbad.tex, line 1: this is not a sprite data header"), std::string::npos) << log;
+  EXPECT_NE(log.find("AFTER THE FILE"), std::string::npos) << log;
+}
+
 TEST_P(Typeset, MalformedDataStopsWithTheLine) {
   TempDir dir;
   struct Case {
