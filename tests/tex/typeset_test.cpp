@@ -207,6 +207,107 @@ TEST_P(Typeset, RowsOfAnyShapeKeepTheDotsInTheirPlaces) {
   EXPECT_EQ(wrong_pixels(g, expected, 4, &first), 0) << first;
 }
 
+// A row just as the writer makes it (":", the header's number of dots,
+// "|") is read another way than any other line. Lines that just miss that
+// shape, in a width with three dots past its last whole byte and in one
+// with none, give the dots they always gave, and so do the rows after
+// them; a full-screen picture with a stray character in its first row
+// keeps every dot. Each small picture: a row of the writer's, the odd
+// lines, a row of the writer's.
+TEST_P(Typeset, LinesThatJustMissTheWritersRowsKeepTheirDots) {
+  TempDir dir;
+  struct Case {
+    std::string name;
+    std::vector<std::string> lines;  // between the two whole rows
+    std::vector<std::string> rows;   // the dots they give
+    bool file_ends = false;          // the odd line ends the file: no line end, no \endsprite
+  };
+  struct Made {
+    std::string macro;
+    Picture expected;
+  };
+  std::vector<Made> made;
+  std::string inputs;
+  for (const int width : {19, 16}) {
+    const Picture around = random_picture(width, 2, 20 + width);
+    const std::string r = random_picture(width, 1, width).rows[0], none(width, '.');
+    auto pad = [&](std::string s) {
+      s.resize(static_cast<size_t>(width), '.');
+      return s;
+    };
+    const std::vector<Case> cases = {
+        {"SHORT", {":" + r.substr(0, width - 1) + "|"}, {pad(r.substr(0, width - 1))}},
+        {"LONG", {":" + r + "B|"}, {r}},
+        {"STRAYLAST", {":" + r.substr(0, width - 2) + "x" + r.substr(width - 2) + "|"}, {r}},
+        {"BLANKFIRST", {":" + r.substr(0, 2) + " " + r.substr(2) + "|"}, {r}},
+        {"NOBAR", {":" + r}, {r}},
+        {"AFTERBAR", {":" + r + "|B.{x}"}, {r}},
+        {"EARLYBAR", {":" + r.substr(0, 8) + "|" + r.substr(8) + "|"}, {pad(r.substr(0, 8))}},
+        {"EMPTY", {""}, {none}},
+        {"COLON", {":"}, {none}},
+        {"OVERLINES", {":" + r.substr(0, 2), "", ":" + r + "|"}, {pad(r.substr(0, 2)), none, r}},
+        {"ENDS", {":" + r.substr(0, 8)}, {pad(r.substr(0, 8))}, true},  // its line end begins a group
+    };
+    for (const Case& c : cases) {
+      const std::string macro = "ZK" + c.name + (width == 19 ? "N" : "S");
+      std::string data = "\\sprite{\\" + macro + "}(" + std::to_string(c.rows.size() + 2) + "," +
+                         std::to_string(width) + ")\r\n:" + around.rows[0] + "|\r\n";
+      for (const std::string& line : c.lines) data += line + "\r\n";
+      if (c.file_ends) {
+        data.resize(data.size() - 2);
+      } else {
+        data += ":" + around.rows[1] + "|\r\n\\endsprite\r\n";
+      }
+      std::string file = macro + ".tex";
+      for (char& ch : file) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      write_file(dir.file(file), data);
+      inputs += "\\input{" + file + "}\n";
+      Picture expected{{around.rows[0]}};
+      expected.rows.insert(expected.rows.end(), c.rows.begin(), c.rows.end());
+      expected.rows.push_back(c.file_ends ? none : around.rows[1]);
+      made.push_back({macro, expected});
+    }
+  }
+  Picture wide = random_picture(640, 40, 31);
+  std::string data = "\\sprite{\\ZKWIDE}(40,640)\r\n";
+  for (size_t y = 0; y < wide.rows.size(); ++y) {
+    data += ":" + (y == 0 ? wide.rows[y].substr(0, 300) + "%" + wide.rows[y].substr(300) : wide.rows[y]) + "|\r\n";
+  }
+  write_file(dir.file("zkwide.tex"), data + "\\endsprite\r\n");
+  inputs += "\\input{zkwide.tex}\n";
+  made.push_back({"ZKWIDE", wide});
+
+  std::string doc = preamble(e_) + "\\zutekudot{1bp}\n" + inputs + "\\begin{document}\n";
+  for (const Made& m : made) doc += "\\picturepage{\\" + m.macro + "}\n";
+  write_file(dir.file("doc.tex"), doc + "\\end{document}\n");
+  int status = -1;
+  RunResult r = compile(dir.path(), &status);
+  EXPECT_NE(status, 0);  // the long rows and the files that end
+  std::string log = r.text;
+  for (size_t at; (at = log.find("\n")) != std::string::npos;) log.erase(at, 1);
+  for (const char* message : {"zklongn.tex, line 3: this row has more than the 19 dots",
+                              "zklongs.tex, line 3: this row has more than the 16 dots",
+                              "zkendsn.tex ends at line 3 without \\endsprite",
+                              "zkendss.tex ends at line 3 without \\endsprite"}) {
+    EXPECT_NE(log.find(std::string("Package zuteku Error: ") + message), std::string::npos) << message;
+  }
+  size_t errors = 0;
+  for (size_t at = 0; (at = log.find("! ", at)) != std::string::npos; ++at) ++errors;
+  EXPECT_EQ(errors, 4u) << r.text;
+  if (e_.dvi) {
+    RunResult d = run_in(dir.path(), dvipdfmx_, {"doc.dvi"}, tex_environment());
+    ASSERT_EQ(d.status, 0) << d.err;
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(made[i].macro);
+    const Grey g = page(dir.path(), static_cast<int>(i) + 1, 288);
+    ASSERT_EQ(g.width, (made[i].expected.width() + 4) * 4);
+    ASSERT_EQ(g.height, (made[i].expected.height() + 4) * 4);
+    std::string first;
+    EXPECT_EQ(wrong_pixels(g, made[i].expected, 4, &first), 0) << first;
+  }
+}
+
 // The size: the header's [1zw,1zh] is one em square, standing on the
 // baseline; the scale and the dot size change it for all pictures, as
 // options and as commands.
@@ -310,6 +411,23 @@ TEST_P(Typeset, NoHairlinesBetweenRows) {
 // Malformed data: each file stops with the package's error naming its file
 // and line, none runs away into the document, and a good picture after them
 // is still defined.
+// A picture whose header is refused is skipped to its \endsprite; a file
+// without one is skipped to its end, and the document goes on after it.
+TEST_P(Typeset, ARefusedPictureWithoutAnEndIsSkippedToTheEndOfItsFile) {
+  TempDir dir;
+  write_file(dir.file("zkbad.tex"), "\\sprite{\\ZKBAD}(2,x)\r\n:B..|\r\n:.B.|\r\n");
+  write_file(dir.file("doc.tex"), "\\documentclass{" + e_.cls + "}\n\\usepackage{zuteku}\n\\input{zkbad.tex}\n"
+                                  "\\typeout{AFTER THE FILE}\n\\begin{document}x\\end{document}\n");
+  // Under a time limit: a reader that misses the end of the file reads on for ever.
+  const RunResult r =
+      run_in(dir.path(), find_program("timeout"), {"120", engine_, "-interaction=nonstopmode", "doc.tex"},
+             tex_environment());
+  ASSERT_NE(r.status, 124) << "the run did not end";
+  const std::string log = read_file(dir.file("doc.log"));
+  EXPECT_NE(log.find("zkbad.tex, line 1: this is not a sprite data header"), std::string::npos) << log;
+  EXPECT_NE(log.find("AFTER THE FILE"), std::string::npos) << log;
+}
+
 TEST_P(Typeset, MalformedDataStopsWithTheLine) {
   TempDir dir;
   struct Case {
@@ -344,6 +462,15 @@ TEST_P(Typeset, MalformedDataStopsWithTheLine) {
       {"zkstray.tex", "% the header line was lost\r\n\\endsprite\r\n", "zkstray.tex, line 2: \\endsprite without \\sprite"},
       {"zkhuge.tex", "\\sprite{\\ZKHUGE}(99999,3)\r\n:B..|\r\n\\endsprite\r\n",
        "zkhuge.tex, line 3: the header says 99999 rows, but there are 1"},
+      // A short row reads on into the next lines: what is said of them names
+      // each its own line (the empty one is the third row).
+      {"zkshortlong.tex", "\\sprite{\\ZKSHORTLONG}(3,3)\r\n:B.\r\n:..BB|\r\n:B..|\r\n\\endsprite\r\n",
+       "zkshortlong.tex, line 3: this row has more than the 3 dots the header says"},
+      {"zkshortmore.tex", "\\sprite{\\ZKSHORTMORE}(2,3)\r\n:B..|\r\n:B\r\n\r\n:..B|\r\n\\endsprite\r\n",
+       "zkshortmore.tex, line 4: more rows than the 2 the header says"},
+      {"zkshortfew.tex", "\\sprite{\\ZKSHORTFEW}(4,3)\r\n:B..|\r\n:B\r\n\\endsprite\r\n",
+       "zkshortfew.tex, line 4: the header says 4 rows, but there are 2"},
+      {"zkshorteof.tex", "\\sprite{\\ZKSHORTEOF}(2,3)\r\n:B..|\r\n:.B", "zkshorteof.tex ends at line 3 without \\endsprite"},
   };
   std::string doc = "\\documentclass{" + e_.cls + "}\n\\usepackage{zuteku}\n";
   for (const Case& c : cases) {
@@ -597,6 +724,21 @@ TEST_P(Typeset, TwentyFullScreenPicturesAndTheMemoryBudget) {
   EXPECT_NE(log.find("the picture \\ZKNA is too large for TeX's memory"), std::string::npos) << b.text;
   EXPECT_NE(log.find("Typeset the document with lualatex"), std::string::npos);
   EXPECT_EQ(log.find("TeX capacity exceeded"), std::string::npos);
+
+  // Past the budget in a short row, which reads on into the next lines:
+  // the error names the row's own line.
+  const Picture rows = random_picture(640, 2, 41);
+  write_file(dir.file("zkshort.tex"), "\\sprite{\\ZKSHORT}(5,640)\r\n:" + rows.rows[0] + "|\r\n:" +
+                                          rows.rows[1].substr(0, 100) + "\r\n\r\n\r\n:" + rows.rows[1] +
+                                          "|\r\n\\endsprite\r\n");
+  write_file(dir.file("short.tex"), "\\documentclass{article}\n\\usepackage[memory=200]{zuteku}\n"
+             "\\input{zkshort.tex}\n\\begin{document}\n\\ZKSHORT\n\\end{document}\n");
+  RunResult s = compile(dir.path(), &status, "short");
+  EXPECT_NE(status, 0);
+  log = s.text;
+  for (size_t at; (at = log.find("\n")) != std::string::npos;) log.erase(at, 1);
+  EXPECT_NE(log.find("Package zuteku Error: zkshort.tex, line 3: the picture \\ZKSHORT is too large"),
+            std::string::npos) << s.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Typeset, ::testing::Values("pdflatex", "lualatex", "platex", "uplatex", "lualatexja"),
