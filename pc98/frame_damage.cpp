@@ -103,6 +103,17 @@ void FrameDamage::add_plane_changes_in(const FrameDamage& where, const uint8_t* 
   }
 }
 
+void FrameDamage::add_flip_changes(const TouchMap& touched, const FrameDamage& looked, const FrameDamage& returned,
+                                   const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
+                                   const uint8_t* last_flips) {
+  FrameDamage flipped, again;
+  flipped.add_touched(touched);
+  again.add_common(flipped, looked);
+  add_except(flipped, looked);  // flipped where the last frame had no flips: changed
+  add_plane_changes_in(again, planes, last_planes, flips, last_flips);
+  add_except(returned, flipped);
+}
+
 void FrameDamage::add_touched(const TouchMap& touched) {
   static_assert(kTouchBytes == 8 && kRowBytes % kTouchBytes == 0, "a byte of the map is a word of eight cells");
   constexpr int kPerRow = kRowBytes / kTouchBytes;  // 10
@@ -140,6 +151,14 @@ void FrameDamage::add_except(const FrameDamage& other, const FrameDamage& except
   count_ = 0;
   for (int row = 0; row < kDamageRows; ++row) {
     rows_[row] |= other.rows_[row] & ~except.rows_[row];
+    count_ += static_cast<int>(rows_[row].count());
+  }
+}
+
+void FrameDamage::add_common(const FrameDamage& other, const FrameDamage& also) {
+  count_ = 0;
+  for (int row = 0; row < kDamageRows; ++row) {
+    rows_[row] |= other.rows_[row] & also.rows_[row];
     count_ += static_cast<int>(rows_[row].count());
   }
 }

@@ -43,11 +43,24 @@ class FrameDamage {
   // The same, looking only at the cells that `where` holds.
   void add_plane_changes_in(const FrameDamage& where, const uint8_t* planes, const uint8_t* last_planes,
                             const uint8_t* flips, const uint8_t* last_flips);
+  // The cells that a frame must show anew when nothing but this process's
+  // flips (the touch map) can have changed the planes since the last one,
+  // given the cells `looked` that the last frame changed or that had been
+  // flipped before it (elsewhere last_flips may hold flips of older frames,
+  // and the flips then were none): the cells touched since, compared with
+  // the last frame's planes and flips where `looked` has them, and the
+  // cells where the window shows marks no longer on the planes (`returned`,
+  // add_returned_marks) that were not flipped again. Elsewhere the planes
+  // are as they were shown.
+  void add_flip_changes(const TouchMap& touched, const FrameDamage& looked, const FrameDamage& returned,
+                        const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
+                        const uint8_t* last_flips);
   // The cells that `touched` names.
   void add_touched(const TouchMap& touched);
   void add(const FrameDamage& other);
-  // The cells of `other` that are not in `except`.
+  // The cells of `other` that are not in `except`, and that are in `also`.
   void add_except(const FrameDamage& other, const FrameDamage& except);
+  void add_common(const FrameDamage& other, const FrameDamage& also);
   // The cells under the rectangles where a frame composed of `planes`
   // shows marks that are no longer on them: a bit flipped (`flips`) that is
   // back at its value in `last_planes`, the planes of the frame before.
@@ -79,29 +92,6 @@ class FrameDamage {
   }
   std::array<std::bitset<kDamageCols>, kDamageRows> rows_{};
   int count_ = 0;
-};
-
-// Where the planes or their flips may differ from the last frame's when
-// nothing but this process's XOR flips (the touch map) changed them since:
-// the cells that frame changed, the cells flipped before it (a band drawn
-// again where it was leaves the flips that frame showed, and no damage,
-// but its flips are still to be taken off), and the cells flipped since.
-class LookedCells {
- public:
-  FrameDamage where(const TouchMap& touched_since) const {
-    FrameDamage w = last_;
-    w.add_touched(touched_since);
-    return w;
-  }
-  // A frame changed the cells of `damage`; `touched` is what had been
-  // flipped since the frame before it.
-  void shown(const FrameDamage& damage, const TouchMap& touched) {
-    last_ = damage;
-    last_.add_touched(touched);
-  }
-
- private:
-  FrameDamage last_;
 };
 
 // Copies the bytes of every plane under the rectangles (FrameDamage::rects:

@@ -577,8 +577,8 @@ class WindowBackend : public Backend {
       // The planes are as the last frame showed them, and it showed no mark
       // that is gone from them: nothing there to look at.
     } else {
-      d.add_plane_changes_in(looked_.where(*f.touched), f.planes, last_planes_.data(), f.flip_log,
-                             last_flips_.data());
+      d.add_flip_changes(*f.touched, looked_, returned_, f.planes, last_planes_.data(), f.flip_log,
+                         last_flips_.data());
     }
     for (int row = 1; row <= kTextRows; ++row) {
       const auto& now_row = text.cells[row - 1];
@@ -599,7 +599,7 @@ class WindowBackend : public Backend {
   }
 
   // Whether the planes must be compared with the last frame's whole, rather
-  // than only where looked_ says:
+  // than only where add_flip_changes says:
   // when this process wrote them in some other way, when
   // another process may be writing them (the screen file says so), and
   // every kIdleLookMs in any case, for a writer that does not say it.
@@ -664,6 +664,18 @@ class WindowBackend : public Backend {
   // for one) is looked at now and waits for nothing.
   void note_events_read() {
     SDL_PumpEvents();
+    take_window_events();
+  }
+
+  // The same after a call that waited for the server's reply (a frame's
+  // sync), which sent what was waiting and read what came before the
+  // reply: when Xlib holds no event, SDL need not look.
+  void note_events_after_sync() {
+    if (x11_events_held(window_) != 0) SDL_PumpEvents();
+    take_window_events();
+  }
+
+  void take_window_events() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT) == 1) check_window_event(e);
     need_pump_ = need_pump_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -707,8 +719,10 @@ class WindowBackend : public Backend {
     // The other cells show what the last frame showed: frame_ holds it there.
     for (const DotRect& r : damage_rects_) compose_area(in, frame_.data(), r.x0, r.y0, r.x1, r.y1);
 
-    show_frame();
-    note_events_read();
+    if (show_frame())
+      note_events_after_sync();
+    else
+      note_events_read();  // which sends the title if it waits
     // Where the window now shows marks gone from the planes: in the cells
     // just composed, and where the last frames showed them and this one
     // left the cells as they were.
@@ -723,7 +737,8 @@ class WindowBackend : public Backend {
     // meantime: the flips since this frame differ from these.
     copy_rects(damage_rects_, seen_planes_.data(), last_planes_.data());
     copy_rects(damage_rects_, f.flip_log, last_flips_.data());
-    if (f.touched) looked_.shown(damage_, *f.touched);
+    looked_ = damage_;
+    if (f.touched) looked_.add_touched(*f.touched);
     have_last_ = true;
     io_.frame_shown();
     std::memcpy(&last_regs_, f.registers, sizeof last_regs_);
@@ -742,9 +757,10 @@ class WindowBackend : public Backend {
   // pointer that moves changes a few of them; the whole window, scaled, is
   // megabytes a frame). The whole of it, the black around the picture too,
   // after the window was exposed or resized.
-  void show_frame() {
+  // True when something was sent (and the server's reply waited for).
+  bool show_frame() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || !frame_surface_) return;
+    if (!surface || !frame_surface_) return false;
     if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
     surface_ = surface;
     surface_w_ = surface->w;
@@ -786,7 +802,9 @@ class WindowBackend : public Backend {
       for (const DotRect& d : damage_rects_) put(d.x0, d.y0, d.x1, d.y1);
     }
     whole_ = false;
-    if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    if (sent_.empty()) return false;
+    SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    return true;
   }
 
   // How long a wait for input may sleep: until the next frame when a change
@@ -824,9 +842,9 @@ class WindowBackend : public Backend {
   std::vector<uint8_t> last_planes_;
   std::vector<uint8_t> last_flips_;  // the marks the last frame showed
   FrameDamage damage_;                // what the next frame changes
-  LookedCells looked_;                // where to look when only this process's flips changed the planes
   bool looked_at_all_ = true;         // the last find_damage compared the whole screen
   FrameDamage returned_;              // where the window shows marks no longer on the planes
+  FrameDamage looked_;                // what the last frame changed, and what was flipped before it
   Clock::time_point last_look_at_all_{};
   std::vector<DotRect> damage_rects_;
   std::vector<SDL_Rect> sent_;        // the window's rectangles of a frame

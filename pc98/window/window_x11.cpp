@@ -201,6 +201,35 @@ bool set_title_unsent(SDL_Window* window, const char* utf8) {
 #endif
 }
 
+int x11_events_held(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using EventsQueued = int (*)(Display*, int);
+  static struct {
+    Uint32 window = 0;
+    Display* display = nullptr;
+    EventsQueued queued = nullptr;
+  } x;
+  if (x.window != SDL_GetWindowID(window)) {
+    x = {};
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return -1;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return -1;
+    x.queued = reinterpret_cast<EventsQueued>(dlsym(lib, "XEventsQueued"));
+    dlclose(lib);  // SDL holds the library
+    if (!x.queued) return -1;
+    x.display = wm.info.x11.display;
+    x.window = SDL_GetWindowID(window);
+  }
+  if (g_lost) return -1;
+  return x.queued(x.display, QueuedAlready);
+#else
+  (void)window;
+  return -1;
+#endif
+}
+
 bool display_lost() { return g_lost; }
 const char* display_lost_reason() { return g_reason; }
 

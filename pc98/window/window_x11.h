@@ -39,6 +39,11 @@ bool window_manager_present(SDL_Window* window);
 // then.
 bool set_title_unsent(SDL_Window* window, const char* utf8);
 
+// How many events Xlib has read off the window's X11 connection and holds,
+// asking nothing of the server; -1 on other video drivers, or when X11
+// cannot be reached.
+int x11_events_held(SDL_Window* window);
+
 // Whether the display was lost, and how (one phrase, for the message).
 bool display_lost();
 const char* display_lost_reason();

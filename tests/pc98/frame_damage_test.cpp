@@ -124,14 +124,44 @@ TEST(FrameDamage, TheCopyTakesTheDamagedCellsOfEveryPlaneAndNothingElse) {
   EXPECT_EQ(to, from);
 }
 
-// A window that looks only where LookedCells says, frame after frame, finds
-// what a look at the whole screen finds, as long as only flips that touch
-// their cells change the planes: bands drawn and left, drawn and taken off
-// between frames, drawn again where they were for several frames running
-// and then gone, a band of one frame beside one that lasts.
-TEST(FrameDamage, LookingWhereTheCellsSayFindsWhatAWholeLookFinds) {
+// What a window shows of the planes, frame after frame: each frame finds
+// its damage, composes those cells (a flipped bit back at its old value
+// shown flipped) and keeps the planes and flips it showed them from.
+struct Display {
+  std::vector<uint8_t> shown = std::vector<uint8_t>(pc98::kPlanesBytes);
+  std::vector<uint8_t> last = std::vector<uint8_t>(pc98::kPlanesBytes);
+  std::vector<uint8_t> last_flips = std::vector<uint8_t>(pc98::kPlanesBytes);
+  FrameDamage returned, looked;
+  void show(const FrameDamage& damage, const std::vector<uint8_t>& planes, const std::vector<uint8_t>& flips) {
+    const std::vector<pc98::DotRect> rects = damage.rects();
+    for (const pc98::DotRect& r : rects)
+      for (int k = 0; k < pc98::kPlaneCount; ++k)
+        for (int y = r.y0; y < r.y1; ++y)
+          for (int b = r.x0 / 8; b < r.x1 / 8; ++b) {
+            const size_t at = static_cast<size_t>(k * pc98::kPlaneBytes + y * 80 + b);
+            shown[at] = static_cast<uint8_t>(planes[at] ^ (flips[at] & ~(planes[at] ^ last[at])));
+          }
+    FrameDamage now;
+    now.add_returned_marks(rects, planes.data(), last.data(), flips.data());
+    now.add_except(returned, damage);
+    returned = now;
+    pc98::copy_rects(rects, planes.data(), last.data());
+    pc98::copy_rects(rects, flips.data(), last_flips.data());
+    looked = damage;
+    looked.add_touched(pc98::touch_map);
+  }
+};
+
+// A window that compares only the cells this process flipped, and shows
+// again the marks gone from the planes, shows frame after frame what one
+// that compares the whole screen shows, as long as only flips that touch
+// their bytes change the planes: bands drawn and left, drawn and taken off
+// between frames (as the rubber band is), drawn again where they were for
+// several frames running and then gone, a band of one frame beside one that
+// lasts, frames with nothing drawn.
+TEST(FrameDamage, ComparingOnlyTheFlippedCellsShowsWhatAWholeLookShows) {
   Planes p;
-  pc98::LookedCells looked;
+  Display whole, flipped;
   pc98::touch_map_clear();
   uint32_t seed = 99;
   auto next = [&seed](int n) {
@@ -146,39 +176,47 @@ TEST(FrameDamage, LookingWhereTheCellsSayFindsWhatAWholeLookFinds) {
     }
     pc98::touch_byte(pc98::dot_offset(x, y));
   };
-  auto band = [&](int x1, int y1, int x2, int y2, int colour) {
-    for (int x = x1; x <= x2; ++x) flip(x, y1, colour), flip(x, y2, colour);
-    for (int y = y1 + 1; y < y2; ++y) flip(x1, y, colour), flip(x2, y, colour);
+  auto band = [&](const int* b, int colour) {
+    for (int x = b[0]; x <= b[2]; ++x) flip(x, b[1], colour), flip(x, b[3], colour);
+    for (int y = b[1] + 1; y < b[3]; ++y) flip(b[0], y, colour), flip(b[2], y, colour);
   };
   // A few places, so that bands come back to where they were.
   const int places[][4] = {{10, 10, 200, 120}, {10, 10, 201, 121}, {300, 200, 639, 399}, {0, 0, 7, 4}, {64, 5, 64, 300}};
-  int shown = -1;  // the band left on the planes, if any
+  int lasting = -1;  // the band left on the planes, if any
+  int flash = -1, flash_colour = 0;  // the last band drawn and taken off
+  int shown_frames = 0;
   for (int frame = 0; frame < 400; ++frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame);
-    const int what = next(4);
-    const int at = next(5), colour = 1 + next(15);
-    const int* b = places[at];
-    if (what == 0 || what == 1) {  // drawn and taken off again: in the flips only
-      band(b[0], b[1], b[2], b[3], colour);
-      band(b[0], b[1], b[2], b[3], colour);
+    const int what = next(5), at = next(5), colour = 1 + next(15);
+    if (what <= 1) {  // drawn and taken off again: in the flips only
+      band(places[at], colour);
+      band(places[at], colour);
+      flash = at;
+      flash_colour = colour;
     }
     if (what == 2) {  // the lasting band moves
-      if (shown >= 0) band(places[shown][0], places[shown][1], places[shown][2], places[shown][3], 7);
-      shown = at;
-      band(b[0], b[1], b[2], b[3], 7);
+      if (lasting >= 0) band(places[lasting], 7);
+      lasting = at;
+      band(places[at], 7);
     }
-    // what == 3: nothing drawn
-    FrameDamage whole = p.damage(), found;
-    found.add_plane_changes_in(looked.where(pc98::touch_map), p.planes.data(), p.last.data(), p.flips.data(),
-                               p.last_flips.data());
-    ASSERT_EQ(cells_of(found), cells_of(whole));
-    // The frame shown: what the window keeps of it, and the flips start again.
-    pc98::copy_rects(whole.rects(), p.planes.data(), p.last.data());
-    pc98::copy_rects(whole.rects(), p.flips.data(), p.last_flips.data());
-    looked.shown(whole, pc98::touch_map);
+    if (what == 3 && flash >= 0) {  // the last flash again, where it was (a band held still)
+      band(places[flash], flash_colour);
+      band(places[flash], flash_colour);
+    }
+    // what == 4: nothing drawn
+    FrameDamage all, some;
+    all.add_plane_changes(p.planes.data(), whole.last.data(), p.flips.data(), whole.last_flips.data());
+    some.add_flip_changes(pc98::touch_map, flipped.looked, flipped.returned, p.planes.data(), flipped.last.data(),
+                          p.flips.data(), flipped.last_flips.data());
+    whole.show(all, p.planes, p.flips);
+    flipped.show(some, p.planes, p.flips);
+    ASSERT_TRUE(flipped.shown == whole.shown);
+    shown_frames += some.any();
+    // The frame shown: the flips start again.
     p.flips.assign(p.flips.size(), 0);
     pc98::touch_map_clear();
   }
+  EXPECT_GT(shown_frames, 100);
 }
 
 // The cells where a frame shows marks gone from the planes: a flipped bit
