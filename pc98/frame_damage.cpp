@@ -148,28 +148,11 @@ void FrameDamage::add_returned_marks(const std::vector<DotRect>& rects, const ui
 }
 
 void FrameDamage::add_except(const FrameDamage& other, const FrameDamage& except) {
-  count_ = 0;
-  for (int row = 0; row < kDamageRows; ++row) {
-    rows_[row] |= other.rows_[row] & ~except.rows_[row];
-    count_ += static_cast<int>(rows_[row].count());
-  }
+  add_rows(other, except, [](const Row& a, const Row& b) { return a & ~b; });
 }
 
 void FrameDamage::add_common(const FrameDamage& other, const FrameDamage& also) {
-  count_ = 0;
-  for (int row = 0; row < kDamageRows; ++row) {
-    rows_[row] |= other.rows_[row] & also.rows_[row];
-    count_ += static_cast<int>(rows_[row].count());
-  }
-}
-
-void FrameDamage::add(const FrameDamage& other) {
-  if (other.count_ == 0) return;
-  count_ = 0;
-  for (int row = 0; row < kDamageRows; ++row) {
-    rows_[row] |= other.rows_[row];
-    count_ += static_cast<int>(rows_[row].count());
-  }
+  add_rows(other, also, [](const Row& a, const Row& b) { return a & b; });
 }
 
 std::vector<DotRect> FrameDamage::rects() const {

@@ -57,9 +57,9 @@ class FrameDamage {
                         const uint8_t* last_flips);
   // The cells that `touched` names.
   void add_touched(const TouchMap& touched);
-  void add(const FrameDamage& other);
-  // The cells of `other` that are not in `except`, and that are in `also`.
+  // The cells of `other` that are not in `except`.
   void add_except(const FrameDamage& other, const FrameDamage& except);
+  // The cells of `other` that are in `also` too.
   void add_common(const FrameDamage& other, const FrameDamage& also);
   // The cells under the rectangles where a frame composed of `planes`
   // shows marks that are no longer on them: a bit flipped (`flips`) that is
@@ -84,6 +84,16 @@ class FrameDamage {
   void mark_bytes(uint64_t diff, int w, int row) {
     for (int i = 0; diff != 0; ++i, diff >>= 8)
       if (diff & 0xFF) mark(w * 8 + i, row);
+  }
+  using Row = std::bitset<kDamageCols>;
+  // Each row of cells ORed with pick(a's row, b's row).
+  template <typename Pick>
+  void add_rows(const FrameDamage& a, const FrameDamage& b, Pick pick) {
+    count_ = 0;
+    for (int row = 0; row < kDamageRows; ++row) {
+      rows_[row] |= pick(a.rows_[row], b.rows_[row]);
+      count_ += static_cast<int>(rows_[row].count());
+    }
   }
   void mark(int col, int row) {
     std::bitset<kDamageCols>& r = rows_[row];

@@ -70,6 +70,12 @@ inline constexpr int kTouchBytes = 8;  // plane bytes to a byte of the map
 struct TouchMap {
   uint8_t all = 1;  // nothing is known of what happened before the first look
   uint8_t bytes[kPlaneBytes / kTouchBytes] = {};
+  // Whether no byte is touched (`all` aside).
+  bool none() const {
+    uint8_t any = 0;
+    for (uint8_t b : bytes) any |= b;
+    return any == 0;
+  }
 };
 extern TouchMap touch_map;
 // Byte `offset` of the planes (y * 80 + x / 8) flipped.

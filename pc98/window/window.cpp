@@ -559,27 +559,22 @@ class WindowBackend : public Backend {
   // The cells that a frame now would show differently from the last one
   // into d: the planes and their flips (the marks) against the last frame's,
   // the text cells, the text cursor while it shows, the mouse cursor.
-  void find_damage(const MachineFrame& f, Clock::time_point now, FrameDamage& d) {
+  // True when the planes were compared whole (or all of it is damage).
+  bool find_damage(const MachineFrame& f, Clock::time_point now, FrameDamage& d) {
     d.clear();
-    looked_at_all_ = true;
     const TextScreen& text = *f.text;
     if (!have_last_ || whole_ || std::memcmp(f.registers, &last_regs_, sizeof last_regs_) != 0 ||
         text.cursor_visible != last_text_.cursor_visible || text.fkey_line_visible != last_text_.fkey_line_visible ||
         (blink_phase(now) != last_blink_ && anything_blinks(f))) {
       d.add_all();
-      return;
+      return true;
     }
-    looked_at_all_ = false;
-    if (must_look_at_all(f, now)) {
+    const bool whole = must_look_at_all(f, now);
+    if (whole)
       d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
-      looked_at_all_ = true;
-    } else if (!returned_.any() && nothing_touched(*f.touched)) {  // f.touched is there: must_look_at_all said so
-      // The planes are as the last frame showed them, and it showed no mark
-      // that is gone from them: nothing there to look at.
-    } else {
+    else  // f.touched is there: must_look_at_all said so
       d.add_flip_changes(*f.touched, looked_, returned_, f.planes, last_planes_.data(), f.flip_log,
                          last_flips_.data());
-    }
     for (int row = 1; row <= kTextRows; ++row) {
       const auto& now_row = text.cells[row - 1];
       const auto& last_row = last_text_.cells[row - 1];
@@ -596,6 +591,7 @@ class WindowBackend : public Backend {
       add_cursor(d, cursor);
       add_cursor(d, last_cursor_);
     }
+    return whole;
   }
 
   // Whether the planes must be compared with the last frame's whole, rather
@@ -608,18 +604,12 @@ class WindowBackend : public Backend {
            now - last_look_at_all_ >= std::chrono::milliseconds(kIdleLookMs);
   }
 
-  static bool nothing_touched(const TouchMap& t) {
-    uint8_t any = 0;
-    for (uint8_t b : t.bytes) any |= b;
-    return any == 0;
-  }
-
   // Whether a frame now would look different from the last one. Marks that
   // the last frame showed and the planes no longer hold (a band drawn and
   // taken off on every poll) go with the next frame, unless they have been
   // drawn again since (the band held still): only a look tells that.
   bool changed(const MachineFrame& f, Clock::time_point now) {
-    if (returned_.any() && f.touched && !f.touched->all && nothing_touched(*f.touched)) return true;
+    if (returned_.any() && f.touched && !f.touched->all && f.touched->none()) return true;
     find_damage(f, now, damage_);
     return damage_.any();
   }
@@ -646,9 +636,8 @@ class WindowBackend : public Backend {
     if (!dirty_ && !check_due) return false;
     last_check_ = now;
     const bool title_waits = update_title(f);
-    find_damage(f, now, damage_);
     // What a whole look finds is shown now, so the next may wait its time.
-    if (looked_at_all_) last_look_at_all_ = now;
+    if (find_damage(f, now, damage_)) last_look_at_all_ = now;
     if (dirty_ || damage_.any())
       present(f, now);  // the title goes in the frame's write
     else if (title_waits)
@@ -842,7 +831,6 @@ class WindowBackend : public Backend {
   std::vector<uint8_t> last_planes_;
   std::vector<uint8_t> last_flips_;  // the marks the last frame showed
   FrameDamage damage_;                // what the next frame changes
-  bool looked_at_all_ = true;         // the last find_damage compared the whole screen
   FrameDamage returned_;              // where the window shows marks no longer on the planes
   FrameDamage looked_;                // what the last frame changed, and what was flipped before it
   Clock::time_point last_look_at_all_{};

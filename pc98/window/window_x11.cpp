@@ -157,42 +157,58 @@ bool window_manager_present(SDL_Window* window) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The window's connection and the Xlib calls made at every frame or move
+// of the pointer, looked up once for the window; null when X11 cannot be
+// reached.
+struct X11Calls {
+  Uint32 window = 0;
+  Display* display = nullptr;
+  Window xwindow = 0;
+  int (*change_property)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+  int (*events_queued)(Display*, int) = nullptr;
+  Atom net_wm_name = None, utf8_string = None;
+};
+
+const X11Calls* x11_calls(SDL_Window* window) {
+  static X11Calls x;
+  static bool found = false;
+  if (x.window == SDL_GetWindowID(window)) return found ? &x : nullptr;
+  x = {};
+  x.window = SDL_GetWindowID(window);
+  found = false;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return nullptr;
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return nullptr;
+  auto intern = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib, "XInternAtom"));
+  x.change_property = reinterpret_cast<decltype(x.change_property)>(dlsym(lib, "XChangeProperty"));
+  x.events_queued = reinterpret_cast<decltype(x.events_queued)>(dlsym(lib, "XEventsQueued"));
+  dlclose(lib);  // SDL holds the library
+  if (!intern || !x.change_property || !x.events_queued) return nullptr;
+  x.display = wm.info.x11.display;
+  x.xwindow = wm.info.x11.window;
+  x.net_wm_name = intern(x.display, "_NET_WM_NAME", False);
+  x.utf8_string = intern(x.display, "UTF8_STRING", False);
+  found = true;
+  return &x;
+}
+
+}  // namespace
+#endif
+
 bool set_title_unsent(SDL_Window* window, const char* utf8) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  using InternAtom = Atom (*)(Display*, const char*, Bool);
-  using ChangeProperty = int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int);
-  // Looked up once for the window: the title changes with every move of
-  // the pointer.
-  static struct {
-    Uint32 window = 0;
-    Display* display = nullptr;
-    Window xwindow = 0;
-    ChangeProperty change = nullptr;
-    Atom wm_name = None, net_wm_name = None, utf8_string = None;
-  } x;
-  if (x.window != SDL_GetWindowID(window)) {
-    x = {};
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return false;
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) return false;
-    auto intern = reinterpret_cast<InternAtom>(dlsym(lib, "XInternAtom"));
-    x.change = reinterpret_cast<ChangeProperty>(dlsym(lib, "XChangeProperty"));
-    dlclose(lib);  // SDL holds the library
-    if (!intern || !x.change) return false;
-    x.display = wm.info.x11.display;
-    x.xwindow = wm.info.x11.window;
-    x.wm_name = XA_WM_NAME;
-    x.net_wm_name = intern(x.display, "_NET_WM_NAME", False);
-    x.utf8_string = intern(x.display, "UTF8_STRING", False);
-    x.window = SDL_GetWindowID(window);
-  }
+  const X11Calls* x = x11_calls(window);
+  if (!x) return false;
   if (g_lost) return true;  // nobody to tell
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
   const int n = static_cast<int>(SDL_strlen(utf8));
-  x.change(x.display, x.xwindow, x.wm_name, x.utf8_string, 8, PropModeReplace, bytes, n);
-  x.change(x.display, x.xwindow, x.net_wm_name, x.utf8_string, 8, PropModeReplace, bytes, n);
+  x->change_property(x->display, x->xwindow, XA_WM_NAME, x->utf8_string, 8, PropModeReplace, bytes, n);
+  x->change_property(x->display, x->xwindow, x->net_wm_name, x->utf8_string, 8, PropModeReplace, bytes, n);
   return true;
 #else
   (void)window;
@@ -203,27 +219,9 @@ bool set_title_unsent(SDL_Window* window, const char* utf8) {
 
 int x11_events_held(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  using EventsQueued = int (*)(Display*, int);
-  static struct {
-    Uint32 window = 0;
-    Display* display = nullptr;
-    EventsQueued queued = nullptr;
-  } x;
-  if (x.window != SDL_GetWindowID(window)) {
-    x = {};
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return -1;
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) return -1;
-    x.queued = reinterpret_cast<EventsQueued>(dlsym(lib, "XEventsQueued"));
-    dlclose(lib);  // SDL holds the library
-    if (!x.queued) return -1;
-    x.display = wm.info.x11.display;
-    x.window = SDL_GetWindowID(window);
-  }
-  if (g_lost) return -1;
-  return x.queued(x.display, QueuedAlready);
+  const X11Calls* x = x11_calls(window);
+  if (!x || g_lost) return -1;
+  return x->events_queued(x->display, QueuedAlready);
 #else
   (void)window;
   return -1;
