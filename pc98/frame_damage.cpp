@@ -96,7 +96,7 @@ void FrameDamage::add_plane_changes_in(const FrameDamage& where, const uint8_t* 
       for (int k = 0; k < kPlaneCount; ++k)
         for (int y = row * kDamageCellH; y < (row + 1) * kDamageCellH; ++y) {
           const size_t b = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + w * 8;
-          diff |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ load(last_flips + b));
+          diff |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ (last_flips ? load(last_flips + b) : 0));
         }
       mark_bytes(diff, w, row);
     }
@@ -106,11 +106,12 @@ void FrameDamage::add_plane_changes_in(const FrameDamage& where, const uint8_t* 
 void FrameDamage::add_flip_changes(const TouchMap& touched, const FrameDamage& looked, const FrameDamage& returned,
                                    const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
                                    const uint8_t* last_flips) {
-  FrameDamage flipped, again;
+  FrameDamage flipped, again, fresh;
   flipped.add_touched(touched);
   again.add_common(flipped, looked);
-  add_except(flipped, looked);  // flipped where the last frame had no flips: changed
+  fresh.add_except(flipped, looked);
   add_plane_changes_in(again, planes, last_planes, flips, last_flips);
+  add_plane_changes_in(fresh, planes, last_planes, flips, nullptr);  // no flips there at the last frame
   add_except(returned, flipped);
 }
 

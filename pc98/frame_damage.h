@@ -40,7 +40,8 @@ class FrameDamage {
   // leaves the flips that the last frame showed, and no damage.
   void add_plane_changes(const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
                          const uint8_t* last_flips);
-  // The same, looking only at the cells that `where` holds.
+  // The same, looking only at the cells that `where` holds; null
+  // last_flips: there were none.
   void add_plane_changes_in(const FrameDamage& where, const uint8_t* planes, const uint8_t* last_planes,
                             const uint8_t* flips, const uint8_t* last_flips);
   // The cells that a frame must show anew when nothing but this process's
@@ -48,10 +49,10 @@ class FrameDamage {
   // given the cells `looked` that the last frame changed or that had been
   // flipped before it (elsewhere last_flips may hold flips of older frames,
   // and the flips then were none): the cells touched since, compared with
-  // the last frame's planes and flips where `looked` has them, and the
-  // cells where the window shows marks no longer on the planes (`returned`,
-  // add_returned_marks) that were not flipped again. Elsewhere the planes
-  // are as they were shown.
+  // the last frame's planes, and with its flips where `looked` has them,
+  // with none elsewhere; and the cells where the window shows marks no
+  // longer on the planes (`returned`, add_returned_marks) that were not
+  // flipped again. Elsewhere the planes are as they were shown.
   void add_flip_changes(const TouchMap& touched, const FrameDamage& looked, const FrameDamage& returned,
                         const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
                         const uint8_t* last_flips);

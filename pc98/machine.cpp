@@ -428,10 +428,7 @@ struct MachineServicesTable {
     out->status = &m.status_;
   }
 
-  static void frame_shown() {
-    Machine::get().flip_log_.fill(0);
-    touch_map_clear();
-  }
+  static void frame_shown() { flips_and_touches_clear(Machine::get().flip_log_.data()); }
 
   static void load_font_soon() { (void)Machine::get().font_.loaded(); }
 

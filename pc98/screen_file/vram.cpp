@@ -32,6 +32,26 @@ void touch_map_clear() {
   std::memset(touch_map.bytes, 0, sizeof touch_map.bytes);
 }
 
+void flips_and_touches_clear(uint8_t* flip_log) {
+  if (touch_map.all) {
+    std::memset(flip_log, 0, kPlanesBytes);
+    touch_map_clear();
+    return;
+  }
+  constexpr int kMapBytes = static_cast<int>(sizeof touch_map.bytes);
+  static_assert(kMapBytes % 8 == 0, "the map is looked at a word at a time");
+  for (int w = 0; w < kMapBytes; w += 8) {
+    uint64_t any;
+    std::memcpy(&any, touch_map.bytes + w, sizeof any);
+    if (any == 0) continue;
+    for (int i = w; i < w + 8; ++i) {
+      if (!touch_map.bytes[i]) continue;
+      touch_map.bytes[i] = 0;
+      for (int k = 0; k < kPlaneCount; ++k) std::memset(flip_log + k * kPlaneBytes + i * kTouchBytes, 0, kTouchBytes);
+    }
+  }
+}
+
 namespace {
 
 void init_registers(VideoRegisters& r) {

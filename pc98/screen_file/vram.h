@@ -82,6 +82,10 @@ extern TouchMap touch_map;
 inline void touch_byte(int offset) { touch_map.bytes[offset / kTouchBytes] = 1; }
 inline void touch_all() { touch_map.all = 1; }
 void touch_map_clear();
+// Clears the flip log (kPlanesBytes) and the touch map. Every flip touches
+// its byte, so the flips are where the map says: only those bytes are
+// cleared, unless the map knows nothing (`all`).
+void flips_and_touches_clear(uint8_t* flip_log);
 
 // Plane k's bytes (0 blue .. 3 intensity) of the draw target: kPlaneBytes of
 // them, 80 a row from the top, bit 0x80 the leftmost of a byte's eight dots;

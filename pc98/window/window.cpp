@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "pc98/window_module.h"
 #include "pc98/window/screenshot.h"
 #include "pc98/window/window_x11.h"
+#include "pc98/window/x11_image.h"
 
 namespace pc98 {
 namespace {
@@ -48,6 +50,10 @@ constexpr int kIdleLookMs = 100;
 // typed) is taken by quick polls, while after a move of the hand (the next
 // one 16 ms on at 60 Hz) a poll waits for the next event or frame at once.
 constexpr auto kQuietBeforeLongPolls = std::chrono::milliseconds(3);
+// The least time from one title to the next: while the hand moves, the
+// pointer's place in the title changes with every frame, and more than ten
+// a second nobody reads.
+constexpr auto kTitleInterval = std::chrono::milliseconds(100);
 // What a window at the largest scale leaves of the desktop's height for its
 // title bar and frame.
 constexpr int kTitleBarRoom = 40;
@@ -143,6 +149,7 @@ class WindowBackend : public Backend {
     interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
     display_fd_ = window_display_fd(window_);
     watch_display(window_);
+    stop_raw_pointer_events(window_);
     g_open = this;
   }
 
@@ -182,20 +189,29 @@ class WindowBackend : public Backend {
     // quiet a moment, the poll waits for the next event, the frame that is
     // due (for what the tool drew since the last one), a blink or a look at
     // the shared screen file instead.
-    const bool looked = service();
-    const bool nothing_queued = !io_.mouse_input_queued() && !need_pump_;
-    int wait_ms = nothing_queued ? 1 : 0;
-    if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(looked);
-    pollfd p{display_fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, wait_ms);
-    const Clock::time_point now = Clock::now();
-    // No frame now: it waits for the program's next call, when the program
-    // has taken new mouse input and drawn again what it draws on every poll
-    // (its band), so that the cursor and what follows it show in one frame,
-    // and a band drawn and taken off again between polls is in it. A frame
-    // at a wake of the window's own would show the band's flips since the
-    // last frame, none: the band would be gone for a frame.
-    if (ready > 0 || need_pump_ || now - last_pump_ >= interval_) pump();
+    for (int quiet_wakes = 0;; ++quiet_wakes) {
+      const bool looked = service();
+      const bool nothing_queued = !io_.mouse_input_queued() && !need_pump_;
+      int wait_ms = nothing_queued ? 1 : 0;
+      if (nothing_queued && Clock::now() - last_input_ >= kQuietBeforeLongPolls) wait_ms = wake_timeout_ms(looked);
+      pollfd p{display_fd_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, wait_ms);
+      const Clock::time_point now = Clock::now();
+      // No frame now: it waits for the program's next call, when the program
+      // has taken new mouse input and drawn again what it draws on every poll
+      // (its band), so that the cursor and what follows it show in one frame,
+      // and a band drawn and taken off again between polls is in it. A frame
+      // at a wake of the window's own would show the band's flips since the
+      // last frame, none: the band would be gone for a frame.
+      if (!(ready > 0 || need_pump_ || now - last_pump_ >= interval_)) return;
+      const int n = pump();
+      // A long wait woken by what the window system says of the window alone
+      // (the title just set comes back so) has nothing for the program: it
+      // goes on, and the program's loop does not run for it (a few times at
+      // most, should the connection stay readable).
+      if (ready > 0 && n == 0 && wait_ms > 1 && quiet_wakes < 8 && !dirty_ && !io_.mouse_input_queued()) continue;
+      return;
+    }
   }
 
   void take_arrived() override {
@@ -268,6 +284,7 @@ class WindowBackend : public Backend {
       // (and free what Xlib has freed) on the way out.
       frame_surface_ = nullptr;
       window_ = nullptr;
+      drop_image();  // gives back the memory, asking the server nothing
       return;
     }
     // Taken out first: the close runs once, also when something on the way
@@ -277,13 +294,15 @@ class WindowBackend : public Backend {
     window_ = nullptr;
     frame_surface_ = nullptr;
     if (surface) SDL_FreeSurface(surface);
+    drop_image();
     // No SDL_Quit: its end of the video puts Xlib's default error handler
     // back and talks to the server again; the process's end closes the
     // connection.
     if (window) destroy_window_quietly(window);
   }
 
-  // Moves every event the window has into the machine; returns how many.
+  // Moves every event the window has into the machine; returns how many,
+  // leaving out what the window system says of the window itself.
   // Called only at input boundaries, where no tool is halfway through
   // drawing: the run ends here when a signal asked for it or the display
   // was lost.
@@ -295,10 +314,13 @@ class WindowBackend : public Backend {
     last_pump_ = Clock::now();
     int n = 0;
     bool burst = false;
+    // One look at the connection; SDL_PollEvent would look again for every
+    // event taken.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
       handle(e);
-      ++n;
+      n += e.type != SDL_SYSWMEVENT;
       burst = burst || starts_burst(e);
     }
     if (burst) last_input_ = last_pump_;
@@ -624,9 +646,9 @@ class WindowBackend : public Backend {
 
   // Presents a frame if one is due and something has changed. True when it
   // looked what had changed (and showed it): nothing waits to be shown then.
-  // The title goes with the frames, at most once a refresh interval, in the
-  // same write as the frame: the server's word that it changed then comes
-  // back with the frame's reply, not on a wake of its own.
+  // The title goes with the frames, in the same write, at most once in
+  // kTitleInterval: it is read, not watched, and the server's word that it
+  // changed wakes the process.
   bool service() {
     if (!window_ || display_lost()) return false;
     const MachineFrame f = frame();
@@ -635,7 +657,7 @@ class WindowBackend : public Backend {
     const bool check_due = now - last_check_ >= interval_;
     if (!dirty_ && !check_due) return false;
     last_check_ = now;
-    const bool title_waits = update_title(f);
+    const bool title_waits = update_title(f, now);
     // What a whole look finds is shown now, so the next may wait its time.
     if (find_damage(f, now, damage_)) last_look_at_all_ = now;
     if (dirty_ || damage_.any())
@@ -656,10 +678,10 @@ class WindowBackend : public Backend {
     take_window_events();
   }
 
-  // The same after a call that waited for the server's reply (a frame's
-  // sync), which sent what was waiting and read what came before the
-  // reply: when Xlib holds no event, SDL need not look.
-  void note_events_after_sync() {
+  // The same after a frame was sent, which sent what was waiting and read
+  // what had come (and, on SDL's surface, what came before the server's
+  // reply it waits for): when Xlib holds no event, SDL need not look.
+  void note_events_after_send() {
     if (x11_events_held(window_) != 0) SDL_PumpEvents();
     take_window_events();
   }
@@ -676,10 +698,12 @@ class WindowBackend : public Backend {
   }
 
   // True when the new title waits to be sent with what is sent next.
-  bool update_title(const MachineFrame& f) {
+  bool update_title(const MachineFrame& f, Clock::time_point now) {
+    if (now - title_set_at_ < kTitleInterval) return false;
     std::string title = title_now(f);
     if (title == title_) return false;
     title_ = std::move(title);
+    title_set_at_ = now;
     if (set_title_unsent(window_, title_.c_str())) return true;
     SDL_SetWindowTitle(window_, title_.c_str());
     note_events_read();
@@ -709,7 +733,7 @@ class WindowBackend : public Backend {
     for (const DotRect& r : damage_rects_) compose_area(in, frame_.data(), r.x0, r.y0, r.x1, r.y1);
 
     if (show_frame())
-      note_events_after_sync();
+      note_events_after_send();
     else
       note_events_read();  // which sends the title if it waits
     // Where the window now shows marks gone from the planes: in the cells
@@ -746,9 +770,9 @@ class WindowBackend : public Backend {
   // pointer that moves changes a few of them; the whole window, scaled, is
   // megabytes a frame). The whole of it, the black around the picture too,
   // after the window was exposed or resized.
-  // True when something was sent (and the server's reply waited for).
+  // True when something was sent.
   bool show_frame() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = target_surface();
     if (!surface || !frame_surface_) return false;
     if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
     surface_ = surface;
@@ -792,8 +816,39 @@ class WindowBackend : public Backend {
     }
     whole_ = false;
     if (sent_.empty()) return false;
-    SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    if (image_)
+      image_->put(sent_.data(), static_cast<int>(sent_.size()));
+    else
+      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     return true;
+  }
+
+  // What a frame is drawn on: the image of our own in shared memory, of the
+  // window's size, or SDL's surface where there can be none.
+  SDL_Surface* target_surface() {
+    if (try_image_) {
+      int w = 0, h = 0;
+      SDL_GetWindowSizeInPixels(window_, &w, &h);
+      if (!image_ || image_->width() != w || image_->height() != h) {
+        drop_image();
+        image_ = X11Image::open(window_, w, h);
+        if (image_)
+          image_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(image_->pixels(), w, h, 32, image_->pitch() * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+        if (!image_surface_) {
+          drop_image();
+          try_image_ = false;  // SDL's from now on
+        }
+      }
+      if (image_surface_) return image_surface_;
+    }
+    return SDL_GetWindowSurface(window_);
+  }
+
+  void drop_image() {
+    if (image_surface_) SDL_FreeSurface(image_surface_);
+    image_surface_ = nullptr;
+    image_.reset();
   }
 
   // How long a wait for input may sleep: until the next frame when a change
@@ -811,7 +866,7 @@ class WindowBackend : public Backend {
     };
     const MachineFrame f = frame();
     if (dirty_ || (!looked && changed(f, now))) return until(next_frame_at(f));
-    if (title_now(f) != title_) return until(last_check_ + interval_);
+    if (title_now(f) != title_) return until(std::max(last_check_ + interval_, title_set_at_ + kTitleInterval));
     if (anything_blinks(f)) {
       const auto since = now.time_since_epoch() % kBlinkHalfPeriod;
       return until(now + (kBlinkHalfPeriod - std::chrono::duration_cast<Clock::duration>(since)));
@@ -825,6 +880,9 @@ class WindowBackend : public Backend {
   std::vector<Pixel> frame_;  // the frame on the window now
   SDL_Surface* frame_surface_ = nullptr;  // frame_ as an SDL surface
   SDL_Surface* surface_ = nullptr;        // the window's, as last drawn on
+  std::unique_ptr<X11Image> image_;       // the window's picture, when it has one of ours
+  SDL_Surface* image_surface_ = nullptr;  // image_ as an SDL surface
+  bool try_image_ = true;
   int surface_w_ = 0, surface_h_ = 0;
   bool whole_ = true;  // the next frame goes on the window whole
   std::vector<uint8_t> seen_planes_;  // the planes as the frame being composed takes them
@@ -838,6 +896,7 @@ class WindowBackend : public Backend {
   std::vector<SDL_Rect> sent_;        // the window's rectangles of a frame
   bool have_last_ = false;
   std::string title_ = "ZUTEKU";  // the title last set
+  Clock::time_point title_set_at_{};
   VideoRegisters last_regs_{};
   TextScreen last_text_{};
   CursorSnapshot last_cursor_{};

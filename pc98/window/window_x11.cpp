@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #endif
 #include <dlfcn.h>
 
@@ -93,6 +94,31 @@ void watch_display(SDL_Window* window) {
   dlclose(lib);
   // Window events of the X server itself, for the window's destruction.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+  (void)window;
+#endif
+}
+
+void stop_raw_pointer_events(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  void* xi = dlopen("libXi.so.6", RTLD_NOW | RTLD_NOLOAD);  // loaded by SDL when it uses XInput2
+  if (x11 && xi) {
+    auto root_of = reinterpret_cast<Window (*)(Display*)>(dlsym(x11, "XDefaultRootWindow"));
+    auto select = reinterpret_cast<int (*)(Display*, Window, XIEventMask*, int)>(dlsym(xi, "XISelectEvents"));
+    if (root_of && select) {
+      // An empty mask takes back every event this client selected there.
+      unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+      XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof none), none};
+      select(wm.info.x11.display, root_of(wm.info.x11.display), &mask, 1);
+    }
+  }
+  // SDL holds both libraries.
+  if (xi) dlclose(xi);
+  if (x11) dlclose(x11);
 #else
   (void)window;
 #endif

@@ -19,6 +19,13 @@ int window_display_fd(SDL_Window* window);
 // video drivers.
 void watch_display(SDL_Window* window);
 
+// Stops the raw pointer events that SDL asks of the whole display (XInput2
+// on the root window) for a relative mouse mode the window never uses:
+// each move of the hand would otherwise wake the process twice, once for
+// the raw event and once for the window's own. Nothing on other video
+// drivers.
+void stop_raw_pointer_events(SDL_Window* window);
+
 // Destroys the window at the end of the run with any error the server
 // reports about it or about what came before ignored: Xlib's default
 // handler, which SDL puts back when its video ends, would end the process

@@ -369,8 +369,18 @@ TEST_F(Figures, FiguresEqualThePixelOperationsDotByDot) {
     if (kind == 1) xor_mode ? rect_xor(x1, y1, x2, y2, colour) : rect_set(x1, y1, x2, y2, colour);
     if (kind == 2) xor_mode ? circle_xor(x1, y1, x2, colour) : circle_set(x1, y1, x2, colour);
     const bool fast_said_all = pc98::touch_map.all;
+    const pc98::TouchMap touched = pc98::touch_map;  // state() reads the planes: the map then knows nothing
     ASSERT_TRUE(state() == expected);
     expect_seen(xor_mode, fast_said_all, before, expected);
+
+    // What the display clears when it has shown a frame is every flip: the
+    // touched bytes after XOR figures, everything once the map knows nothing
+    // (a flip left there by a writer the map did not hear of goes too).
+    pc98::touch_map = touched;
+    if (fast_said_all) flips[next(0, static_cast<int>(all) - 1)] = 0xFF;
+    pc98::flips_and_touches_clear(flips);
+    ASSERT_TRUE(std::all_of(flips, flips + all, [](uint8_t v) { return v == 0; }));
+    ASSERT_TRUE(!pc98::touch_map.all && pc98::touch_map.none());
   }
   std::memset(flips, 0, all);
 }
