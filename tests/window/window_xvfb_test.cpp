@@ -210,11 +210,12 @@ class WindowUnderXvfb : public ::testing::Test {
     ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
     ASSERT_FALSE(import_.empty()) << "ImageMagick's import is not installed";
     std::string error;
-    ASSERT_TRUE(server_.start(xvfb, error, screen_size())) << error;
+    ASSERT_TRUE(server_.start(xvfb, error, screen_size(), server_arguments())) << error;
   }
 
   // The X server's screen: room for one window at scale 1.
   virtual std::string screen_size() const { return "1024x768x24"; }
+  virtual std::vector<std::string> server_arguments() const { return {}; }
 
   void TearDown() override {
     if (app_ > 0) {
@@ -639,6 +640,36 @@ TEST_F(WindowUnderXvfb, DrawingToolsShowWhatTheyDrawAndTheirBands) {
     return s.at(500, 200) == kBlack && s.at(460, 160) == kBlack && s.at(540, 240) == kBlack &&
            white_run(s, 450, 550, 155) && s.at(455, 200) == kWhite && s.at(545, 200) == kWhite;
   })) << "the box erase is not shown";
+}
+
+// A display without shared memory (a remote one is so): the frames go the
+// way SDL sends them, and a band and what a tool draws show all the same.
+class WindowWithoutSharedMemory : public WindowUnderXvfb {
+ protected:
+  std::vector<std::string> server_arguments() const override { return {"-extension", "MIT-SHM"}; }
+};
+
+TEST_F(WindowWithoutSharedMemory, ShowsTheBandAndTheLineDrawn) {
+  const std::string window = start_at_main_menu();
+  ASSERT_FALSE(window.empty()) << "the main menu is not in the window";
+  auto move = [&](int x, int y) { xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}); };
+  xdotool({"key", "--window", window, "3"});
+  ASSERT_TRUE(menu_shows(window, "1  ...自由曲線描画", 0xFF00FF)) << "no drawing menu";
+  xdotool({"key", "--window", window, "2"});
+  move(50, 350);
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return text_shows(s, 60, 1, "( 50,350)-", kWhite, kBlack); }))
+      << "key 2 did not start the line tool";
+  xdotool({"click", "1"});
+  for (int x = 100; x <= 250; x += 50) move(x, 350);
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) { return s.at(150, 350) == kYellow && s.at(240, 350) == kYellow; }))
+      << "the line's rubber band is not shown";
+  xdotool({"click", "1"});
+  move(600, 380);
+  ASSERT_TRUE(wait_for(window, [&](const Shot& s) {
+    for (int x = 50; x <= 250; ++x)
+      if (s.at(x, 350) != kWhite) return false;
+    return s.at(150, 349) == kBlack;
+  })) << "the finished line is not shown";
 }
 
 // A tool whose polls have gone quiet (the hand still long enough for them

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace window_test {
 
@@ -23,8 +24,9 @@ class XvfbServer {
 
   // False with the reason when the server does not come up. `binary` is a
   // path, or a name looked up in PATH; `screen` is its one screen's size
-  // and depth.
-  bool start(const std::string& binary, std::string& error, const std::string& screen = "1024x768x24") {
+  // and depth; `more` further arguments of the server's.
+  bool start(const std::string& binary, std::string& error, const std::string& screen = "1024x768x24",
+             const std::vector<std::string>& more = {}) {
     int fds[2];
     if (pipe(fds) != 0) {
       error = "pipe";
@@ -38,8 +40,13 @@ class XvfbServer {
       dup2(null, 2);
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-            "tcp", "-noreset", "-ardelay", "60000", static_cast<char*>(nullptr));
+      std::vector<std::string> args{binary, "-displayfd", fd,       "-screen", "0",      screen,
+                                    "-nolisten", "tcp",   "-noreset", "-ardelay", "60000"};
+      args.insert(args.end(), more.begin(), more.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp(binary.c_str(), argv.data());
       _exit(127);
     }
     close(fds[1]);
