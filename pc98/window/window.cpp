@@ -137,9 +137,12 @@ WindowBackend* g_open = nullptr;
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(const MachineServices& io, SDL_Window* w, bool four_by_three)
+  // `image`: the window's picture of our own, or null (SDL's surface then).
+  WindowBackend(const MachineServices& io, SDL_Window* w, bool four_by_three, std::unique_ptr<X11Image> image)
       : io_(io), window_(w), four_by_three_(four_by_three), frame_(kFramePixels), seen_planes_(kPlanesBytes),
         last_planes_(kPlanesBytes), last_flips_(kPlanesBytes) {
+    adopt_image(std::move(image));
+    try_image_ = image_ != nullptr;
     frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), kScreenWidth, kScreenHeight, 32,
                                                         kScreenWidth * static_cast<int>(sizeof(Pixel)),
                                                         SDL_PIXELFORMAT_RGB888);
@@ -831,18 +834,19 @@ class WindowBackend : public Backend {
       SDL_GetWindowSizeInPixels(window_, &w, &h);
       if (!image_ || image_->width() != w || image_->height() != h) {
         drop_image();
-        image_ = X11Image::open(window_, w, h);
-        if (image_)
-          image_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(image_->pixels(), w, h, 32, image_->pitch() * 4,
-                                                              SDL_PIXELFORMAT_RGB888);
-        if (!image_surface_) {
-          drop_image();
-          try_image_ = false;  // SDL's from now on
-        }
+        adopt_image(X11Image::open(window_, w, h));
+        try_image_ = image_ != nullptr;  // SDL's surface from now on, if not
       }
-      if (image_surface_) return image_surface_;
+      if (image_) return image_surface_;
     }
     return SDL_GetWindowSurface(window_);
+  }
+
+  void adopt_image(std::unique_ptr<X11Image> image) {
+    if (!image) return;
+    image_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(image->pixels(), image->width(), image->height(), 32,
+                                                        image->pitch() * 4, SDL_PIXELFORMAT_RGB888);
+    if (image_surface_) image_ = std::move(image);
   }
 
   void drop_image() {
@@ -882,7 +886,7 @@ class WindowBackend : public Backend {
   SDL_Surface* surface_ = nullptr;        // the window's, as last drawn on
   std::unique_ptr<X11Image> image_;       // the window's picture, when it has one of ours
   SDL_Surface* image_surface_ = nullptr;  // image_ as an SDL surface
-  bool try_image_ = true;
+  bool try_image_ = false;  // the window may have a picture of our own
   int surface_w_ = 0, surface_h_ = 0;
   bool whole_ = true;  // the next frame goes on the window whole
   std::vector<uint8_t> seen_planes_;  // the planes as the frame being composed takes them
@@ -963,8 +967,12 @@ Backend* open_window(const MachineServices& io, std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 640, picture_height(four_by_three));
-  // Frames go to the window's own surface, a tile at a time (show_frame).
-  if (!SDL_GetWindowSurface(window)) {
+  // Frames go to the window's picture, a tile at a time (show_frame): our
+  // own on X11 where the display shares memory, else SDL's surface.
+  int pw = 0, ph = 0;
+  SDL_GetWindowSizeInPixels(window, &pw, &ph);
+  std::unique_ptr<X11Image> image = X11Image::open(window, pw, ph);
+  if (!image && !SDL_GetWindowSurface(window)) {
     error = SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -972,7 +980,7 @@ Backend* open_window(const MachineServices& io, std::string& error) {
   }
   SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own cursor
   SDL_StartTextInput();
-  return new WindowBackend(io, window, four_by_three);
+  return new WindowBackend(io, window, four_by_three, std::move(image));
 }
 
 WindowFrameInfo open_window_frame_info() { return g_open ? g_open->info() : WindowFrameInfo{}; }
