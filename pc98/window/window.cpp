@@ -713,6 +713,20 @@ class WindowBackend : public Backend {
     return false;
   }
 
+  // The text screen as this frame showed it: the rows that changed (the
+  // status's few, as a rule) copied, not all of its 12 KB.
+  void keep_text(const TextScreen& text) {
+    static_assert(sizeof(TextScreen) <= sizeof(TextScreen::cells) + 2 * sizeof(int) + 2 * sizeof(bool) + alignof(TextScreen),
+                  "every field of the text screen is kept here");
+    for (int row = 0; row < kTextRows; ++row)
+      if (std::memcmp(&text.cells[row], &last_text_.cells[row], sizeof text.cells[row]) != 0)
+        std::memcpy(&last_text_.cells[row], &text.cells[row], sizeof text.cells[row]);
+    last_text_.cursor_col = text.cursor_col;
+    last_text_.cursor_row = text.cursor_row;
+    last_text_.cursor_visible = text.cursor_visible;
+    last_text_.fkey_line_visible = text.fkey_line_visible;
+  }
+
   // What the frame is composed from, the cursor and the blink left for the
   // caller: the planes, their flips and the last frame's, the registers, the
   // text screen and its font.
@@ -758,7 +772,7 @@ class WindowBackend : public Backend {
     have_last_ = true;
     io_.frame_shown();
     std::memcpy(&last_regs_, f.registers, sizeof last_regs_);
-    last_text_ = *f.text;
+    keep_text(*f.text);
     last_cursor_ = cursor;
     last_blink_ = in.blink_on;
     dirty_ = false;
