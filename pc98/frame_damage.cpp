@@ -96,7 +96,8 @@ void FrameDamage::add_plane_changes_in(const FrameDamage& where, const uint8_t* 
       for (int k = 0; k < kPlaneCount; ++k)
         for (int y = row * kDamageCellH; y < (row + 1) * kDamageCellH; ++y) {
           const size_t b = static_cast<size_t>(k) * kPlaneBytes + static_cast<size_t>(y) * kRowBytes + w * 8;
-          diff |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ (last_flips ? load(last_flips + b) : 0));
+          diff |= (load(planes + b) ^ load(last_planes + b)) |
+                  (load(flips + b) ^ (last_flips ? load(last_flips + b) : 0));
         }
       mark_bytes(diff, w, row);
     }

@@ -716,8 +716,9 @@ class WindowBackend : public Backend {
   // The text screen as this frame showed it: the rows that changed (the
   // status's few, as a rule) copied, not all of its 12 KB.
   void keep_text(const TextScreen& text) {
-    static_assert(sizeof(TextScreen) <= sizeof(TextScreen::cells) + 2 * sizeof(int) + 2 * sizeof(bool) + alignof(TextScreen),
-                  "every field of the text screen is kept here");
+    static_assert(
+        sizeof(TextScreen) <= sizeof(TextScreen::cells) + 2 * sizeof(int) + 2 * sizeof(bool) + alignof(TextScreen),
+        "every field of the text screen is kept here");
     for (int row = 0; row < kTextRows; ++row)
       if (std::memcmp(&text.cells[row], &last_text_.cells[row], sizeof text.cells[row]) != 0)
         std::memcpy(&last_text_.cells[row], &text.cells[row], sizeof text.cells[row]);

@@ -53,12 +53,21 @@ int on_io_error(Display*) {
 
 }  // namespace
 
+bool x11_window_info(SDL_Window* window, SDL_SysWMinfo& wm) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_VERSION(&wm.version);
+  return SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display;
+#else
+  (void)window;
+  (void)wm;
+  return false;
+#endif
+}
+
 int window_display_fd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11 && wm.info.x11.display)
-    return ConnectionNumber(wm.info.x11.display);
+  if (x11_window_info(window, wm)) return ConnectionNumber(wm.info.x11.display);
 #else
   (void)window;
 #endif
@@ -68,8 +77,7 @@ int window_display_fd(SDL_Window* window) {
 void watch_display(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
+  if (!x11_window_info(window, wm)) return;
   // SDL has loaded libX11 itself; the handlers go to that copy.
   void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!lib) return;
@@ -102,8 +110,7 @@ void watch_display(SDL_Window* window) {
 void stop_raw_pointer_events(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
+  if (!x11_window_info(window, wm)) return;
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   void* xi = dlopen("libXi.so.6", RTLD_NOW | RTLD_NOLOAD);  // loaded by SDL when it uses XInput2
   if (x11 && xi) {
@@ -127,9 +134,7 @@ void stop_raw_pointer_events(SDL_Window* window) {
 void destroy_window_quietly(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  Display* display = nullptr;
-  if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11) display = wm.info.x11.display;
+  Display* display = x11_window_info(window, wm) ? wm.info.x11.display : nullptr;
   void* lib = display != nullptr ? dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) : nullptr;
   using ErrorHandler = int (*)(Display*, XErrorEvent*);
   auto set_error = lib ? reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler")) : nullptr;
@@ -146,8 +151,7 @@ void destroy_window_quietly(SDL_Window* window) {
 bool window_manager_present(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return true;
+  if (!x11_window_info(window, wm)) return true;
   void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!lib) return true;
   using InternAtom = Atom (*)(Display*, const char*, Bool);
@@ -206,8 +210,7 @@ const X11Calls* x11_calls(SDL_Window* window) {
   x.window = SDL_GetWindowID(window);
   found = false;
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return nullptr;
+  if (!x11_window_info(window, wm)) return nullptr;
   void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!lib) return nullptr;
   auto intern = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib, "XInternAtom"));

@@ -3,9 +3,14 @@
 #pragma once
 
 union SDL_Event;
+struct SDL_SysWMinfo;
 struct SDL_Window;
 
 namespace pc98 {
+
+// Fills wm with what SDL has of the window's X11 connection and window;
+// false when the window is not on X11 (or has no connection).
+bool x11_window_info(SDL_Window* window, SDL_SysWMinfo& wm);
 
 // The file descriptor of the window's X11 connection, or -1 when the window
 // is not on X11.

@@ -59,10 +59,8 @@ struct X11Image::Parts {
               look(xext, create_image, "XShmCreateImage") && look(xext, attach, "XShmAttach") &&
               look(xext, detach, "XShmDetach") && look(xext, put_image, "XShmPutImage");
     }
-    // The libraries stay loaded: SDL holds them (libXext for its own
-    // surface), and the calls are used until the image goes.
-    (void)x11;
-    (void)xext;
+    // Neither handle is closed: SDL holds libX11, and libXext stays loaded
+    // for the calls, which are used until the image goes.
     return found;
   }
 
@@ -109,8 +107,7 @@ bool display_is_local(Display* d) {
 std::unique_ptr<X11Image> X11Image::open(SDL_Window* window, int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
   SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return nullptr;
+  if (!x11_window_info(window, wm)) return nullptr;
   auto p = std::make_unique<Parts>();
   if (!p->find_calls()) return nullptr;
   p->display = wm.info.x11.display;
