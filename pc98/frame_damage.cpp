@@ -66,7 +66,7 @@ void FrameDamage::add_plane_changes(const uint8_t* planes, const uint8_t* last_p
     for (int k = 0; k < kPlaneCount && same; ++k) {
       const size_t first = static_cast<size_t>(k) * kPlaneBytes + from;
       same = std::memcmp(planes + first, last_planes + first, kChunk) == 0 &&
-             std::memcmp(flips + first, last_flips + first, kChunk) == 0;
+             (!flips || std::memcmp(flips + first, last_flips + first, kChunk) == 0);
     }
     if (same) continue;
     uint64_t diff[kWords] = {};
@@ -75,7 +75,8 @@ void FrameDamage::add_plane_changes(const uint8_t* planes, const uint8_t* last_p
       for (size_t at = first; at < first + kChunk; at += kRowBytes)
         for (int w = 0; w < kWords; ++w) {
           const size_t b = at + static_cast<size_t>(w) * 8;
-          diff[w] |= (load(planes + b) ^ load(last_planes + b)) | (load(flips + b) ^ load(last_flips + b));
+          diff[w] |= (load(planes + b) ^ load(last_planes + b)) |
+                     (flips ? load(flips + b) ^ load(last_flips + b) : 0);
         }
     }
     for (int w = 0; w < kWords; ++w) mark_bytes(diff[w], w, row);

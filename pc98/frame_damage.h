@@ -37,7 +37,8 @@ class FrameDamage {
   // The cells where the planes or their flips differ from the ones the last
   // frame was composed from (kPlanesBytes each). The marks are the flips
   // since the last frame: a band drawn and drawn again in the same place
-  // leaves the flips that the last frame showed, and no damage.
+  // leaves the flips that the last frame showed, and no damage. Null
+  // flips and last_flips: the planes alone.
   void add_plane_changes(const uint8_t* planes, const uint8_t* last_planes, const uint8_t* flips,
                          const uint8_t* last_flips);
   // The same, looking only at the cells that `where` holds; null

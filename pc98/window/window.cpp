@@ -595,11 +595,16 @@ class WindowBackend : public Backend {
       return true;
     }
     const bool whole = must_look_at_all(f, now);
-    if (whole)
+    if (f.touched == nullptr || f.touched->all) {
       d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
-    else  // f.touched is there: must_look_at_all said so
+    } else {
+      // Every flip since the last frame is in the touch map; the flips are
+      // this process's own. What another process may have written is in
+      // the planes alone: those are what a whole look compares then.
       d.add_flip_changes(*f.touched, looked_, returned_, f.planes, last_planes_.data(), f.flip_log,
                          last_flips_.data());
+      if (whole) d.add_plane_changes(f.planes, last_planes_.data(), nullptr, nullptr);
+    }
     for (int row = 1; row <= kTextRows; ++row) {
       const auto& now_row = text.cells[row - 1];
       const auto& last_row = last_text_.cells[row - 1];

@@ -53,6 +53,19 @@ TEST(FrameDamage, OneChangedBitOfAnyPlaneOrFlipIsItsCellAlone) {
   }
 }
 
+// Looking at the planes alone (what another process may write) finds a
+// changed plane bit in its cell and takes no notice of the flips.
+TEST(FrameDamage, ThePlanesAloneShowAChangedBitAndNoFlip) {
+  Planes p;
+  p.flips[Planes::at(2, 100, 100)] ^= pc98::dot_mask(100);
+  p.last_flips[Planes::at(1, 300, 300)] ^= pc98::dot_mask(300);
+  p.planes[Planes::at(3, 517, 233)] ^= pc98::dot_mask(517);
+  FrameDamage d;
+  d.add_plane_changes(p.planes.data(), p.last.data(), nullptr, nullptr);
+  EXPECT_EQ(cells_of(d), (std::set<std::pair<int, int>>{{517 / pc98::kDamageCellW, 233 / pc98::kDamageCellH}}));
+  EXPECT_EQ(cells_of(p.damage()).size(), 3u) << "with the flips, all three are damage";
+}
+
 // A band drawn and taken off again between two frames leaves the planes as
 // they were and shows in its flips; drawn there again for the next frame it
 // changes nothing, and then gone it is damage once more (its place is put
