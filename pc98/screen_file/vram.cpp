@@ -335,11 +335,21 @@ void ScreenFile::note_sharers(int fd) {
   mine.l_start = 0;
   mine.l_len = 1;
   const bool locked = ::fcntl(fd, F_SETLK, &mine) == 0;
-  struct flock other = mine;
-  other.l_type = F_WRLCK;
-  const bool alone = locked && ::fcntl(fd, F_GETLK, &other) == 0 && other.l_type == F_UNLCK;
+  auto no_other_lock = [&] {
+    struct flock other = mine;
+    other.l_type = F_WRLCK;
+    return locked && ::fcntl(fd, F_GETLK, &other) == 0 && other.l_type == F_UNLCK;
+  };
+  bool alone = no_other_lock();
   auto* word = reinterpret_cast<uint32_t*>(base_ + kPlanesBytes + kSharedWordAt);
   __atomic_store_n(word, alone ? 0u : 1u, __ATOMIC_SEQ_CST);
+  // A process that took its lock after the look above may have set the word
+  // before the 0 went in: a look after the 0 sees its lock, and sets the
+  // word again. (One that takes its lock later still sees this one's.)
+  if (alone && !no_other_lock()) {
+    alone = false;
+    __atomic_store_n(word, 1u, __ATOMIC_SEQ_CST);
+  }
   if (!alone) {
     // A figure the other process began before it could see the word is
     // drawn to its end before this one writes a dot.

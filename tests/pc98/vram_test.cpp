@@ -322,6 +322,67 @@ TEST(ScreenFile, AnotherProcessSeesTheChange) {
   EXPECT_EQ(s.planes()[54321], 0x3C);
 }
 
+// Two processes that map one file at the same instant: once both have it,
+// the register block says that the planes are shared, however their opening
+// steps interleave (the one that found itself alone must not clear the word
+// that the other has just set). Many pairs, let go together.
+TEST(ScreenFile, TwoProcessesOpeningAtOnceBothSeeTheFileShared) {
+  TempDir dir;
+  const std::string path = dir.file("p.pc98");
+  {
+    ScreenFile made;
+    std::string error;
+    ASSERT_TRUE(made.open(path, error)) << error;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  auto word = [&] {
+    uint32_t w = 7;
+    EXPECT_EQ(pread(fd, &w, sizeof w, pc98::kPlanesBytes + pc98::kSharedWordAt), static_cast<ssize_t>(sizeof w));
+    return w;
+  };
+  int unshared = 0, trials = 0;
+  for (int trial = 0; trial < 1000; ++trial) {
+    int go[2], ready[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t kids[2];
+    for (pid_t& kid : kids) {
+      kid = fork();
+      ASSERT_GE(kid, 0);
+      if (kid == 0) {
+        char c;
+        if (read(go[0], &c, 1) != 1) _exit(2);
+        ScreenFile s;
+        std::string e;
+        if (!s.open(path, e)) _exit(3);
+        if (write(ready[1], "r", 1) != 1) _exit(4);
+        if (read(done[0], &c, 1) != 1) _exit(5);  // held until the parent has looked
+        _exit(0);
+      }
+    }
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    char got[2];
+    ASSERT_EQ(read(ready[0], got, 1), 1);
+    ASSERT_EQ(read(ready[0], got + 1, 1), 1);
+    unshared += word() == 0;
+    ++trials;
+    ASSERT_EQ(write(done[1], "dd", 2), 2);
+    for (pid_t kid : kids) {
+      int status = 0;
+      ASSERT_EQ(waitpid(kid, &status, 0), kid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int* p : {go, ready, done}) {
+      close(p[0]);
+      close(p[1]);
+    }
+  }
+  close(fd);
+  EXPECT_EQ(unshared, 0) << "of " << trials << " pairs";
+}
+
 TEST(ScreenFile, MemoryScreenAndReopening) {
   ScreenFile s;
   s.open_memory();
