@@ -139,9 +139,21 @@ void destroy_window_quietly(SDL_Window* window) {
   using ErrorHandler = int (*)(Display*, XErrorEvent*);
   auto set_error = lib ? reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler")) : nullptr;
   auto sync = lib ? reinterpret_cast<int (*)(Display*, int)>(dlsym(lib, "XSync")) : nullptr;
+  auto destroy = lib ? reinterpret_cast<int (*)(Display*, Window)>(dlsym(lib, "XDestroyWindow")) : nullptr;
   if (set_error) set_error([](Display*, XErrorEvent*) { return 0; });
-  SDL_DestroyWindow(window);
-  if (sync) sync(display, 0);  // what the server has to say arrives now, to the quiet handler
+  if (destroy && sync) {
+    // Xlib's own call, not SDL's: SDL hides the window first and waits for
+    // the server to say it is unmapped, and a server that ends meanwhile
+    // (a session's end, which hangs up on the program too) leaves that wait
+    // spinning for ever on a connection whose calls return at once. A
+    // reply, as XSync waits for, comes or the connection's end ends the
+    // wait. SDL's record of the window goes with the process.
+    destroy(display, wm.info.x11.window);
+    sync(display, 0);  // what the server has to say arrives now, to the quiet handler
+  } else {
+    SDL_DestroyWindow(window);
+    if (sync) sync(display, 0);
+  }
   if (lib) dlclose(lib);
 #else
   SDL_DestroyWindow(window);

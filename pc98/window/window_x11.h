@@ -34,8 +34,10 @@ void stop_raw_pointer_events(SDL_Window* window);
 // Destroys the window at the end of the run with any error the server
 // reports about it or about what came before ignored: Xlib's default
 // handler, which SDL puts back when its video ends, would end the process
-// from inside the exit path. The display's connection is left for the
-// process's end to close, so nothing is asked of the server afterwards.
+// from inside the exit path. On X11 the window is destroyed by Xlib's call,
+// which waits for nothing a server that is going would never send. The
+// display's connection is left for the process's end to close, so nothing
+// is asked of the server afterwards.
 void destroy_window_quietly(SDL_Window* window);
 
 // Whether a window manager runs on the window's display (one that says so

@@ -949,6 +949,32 @@ TEST_F(WindowUnderXvfb, ALostDisplayEndsTheRunAtOnceWithTheGridTakenOff) {
   }
 }
 
+// The session ending: a signal comes as the server goes (a logout ends
+// the server and hangs up on its clients). Whichever the program sees
+// first, the run ends at once with the grid taken off: the end path's close
+// of the window does not wait for an answer from a server that is gone.
+TEST_F(WindowUnderXvfb, ASignalAsTheServerGoesEndsTheRunAtOnce) {
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      std::string error;
+      ASSERT_TRUE(server_.start(testing_support::find_program("Xvfb"), error)) << error;
+    }
+    const std::string window = start_with_grid();
+    ASSERT_FALSE(window.empty());
+    kill(app_, SIGHUP);
+    kill(server_.pid(), SIGTERM);  // the server closes its clients' connections as it ends
+    int status = -1;
+    const bool ended = wait_exit(app_, status, std::chrono::seconds(5));
+    server_.kill_now();
+    ASSERT_TRUE(ended) << "the program did not end";
+    app_ = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
+    EXPECT_EQ(lit_dots(), 0) << "the grid was left in the picture";
+  }
+}
+
 // A hard failure in the window ("Can't open the output file!": the file's
 // name is a directory's): the message stays shown, on the picture with the
 // selection frame already taken off, until a key is pressed or the window
