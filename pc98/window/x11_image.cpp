@@ -65,8 +65,8 @@ struct X11Image::Parts {
   }
 
   // Everything the image holds given back, after the server is done with
-  // the memory.
-  void release() {
+  // the memory: whatever the image got to hold, also on a way out of open.
+  ~Parts() {
     // Nothing is asked of a server that is gone.
     const bool talk = !display_lost();
     if (attached && talk) {
@@ -80,10 +80,6 @@ struct X11Image::Parts {
       XDestroyImage(image);
     }
     if (gc && talk) free_gc(display, gc);
-    attached = false;
-    shm = {};
-    image = nullptr;
-    gc = nullptr;
   }
 };
 
@@ -124,23 +120,17 @@ std::unique_ptr<X11Image> X11Image::open(SDL_Window* window, int w, int h) {
                              static_cast<unsigned>(h));
   const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
   if (!p->image || p->image->bits_per_pixel != 32 || p->image->byte_order != (little ? LSBFirst : MSBFirst) ||
-      p->image->bytes_per_line % 4 != 0) {
-    p->release();
+      p->image->bytes_per_line % 4 != 0)
     return nullptr;
-  }
   // Readable and writable by this user only: the server runs as this user
   // or as root.
   p->shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(p->image->bytes_per_line) * static_cast<size_t>(h),
                         IPC_CREAT | 0600);
-  if (p->shm.shmid < 0) {
-    p->release();
-    return nullptr;
-  }
+  if (p->shm.shmid < 0) return nullptr;
   p->shm.shmaddr = static_cast<char*>(shmat(p->shm.shmid, nullptr, 0));
   if (p->shm.shmaddr == reinterpret_cast<char*>(-1)) {
     shmctl(p->shm.shmid, IPC_RMID, nullptr);
     p->shm.shmaddr = nullptr;
-    p->release();
     return nullptr;
   }
   p->shm.readOnly = False;
@@ -156,15 +146,9 @@ std::unique_ptr<X11Image> X11Image::open(SDL_Window* window, int w, int h) {
   // when the process ends on its way.
   shmctl(p->shm.shmid, IPC_RMID, nullptr);
   p->attached = asked && !g_attach_failed;
-  if (!p->attached) {
-    p->release();
-    return nullptr;
-  }
+  if (!p->attached) return nullptr;
   p->gc = p->create_gc(p->display, p->window, 0, nullptr);
-  if (!p->gc) {
-    p->release();
-    return nullptr;
-  }
+  if (!p->gc) return nullptr;
   std::unique_ptr<X11Image> img(new X11Image());
   img->pixels_ = reinterpret_cast<uint32_t*>(p->shm.shmaddr);
   img->pitch_ = p->image->bytes_per_line / 4;
@@ -172,10 +156,6 @@ std::unique_ptr<X11Image> X11Image::open(SDL_Window* window, int w, int h) {
   img->h_ = h;
   img->parts_ = std::move(p);
   return img;
-}
-
-X11Image::~X11Image() {
-  if (parts_) parts_->release();
 }
 
 void X11Image::put(const SDL_Rect* rects, int n) {
@@ -196,9 +176,10 @@ void X11Image::put(const SDL_Rect* rects, int n) {
 struct X11Image::Parts {};
 
 std::unique_ptr<X11Image> X11Image::open(SDL_Window*, int, int) { return nullptr; }
-X11Image::~X11Image() = default;
 void X11Image::put(const SDL_Rect*, int) {}
 
 #endif
+
+X11Image::~X11Image() = default;  // Parts gives back what it holds
 
 }  // namespace pc98
