@@ -595,12 +595,12 @@ class WindowBackend : public Backend {
       return true;
     }
     const bool whole = must_look_at_all(f, now);
-    if (f.touched == nullptr || f.touched->all) {
+    if (!flips_known(f)) {
       d.add_plane_changes(f.planes, last_planes_.data(), f.flip_log, last_flips_.data());
     } else {
-      // Every flip since the last frame is in the touch map; the flips are
-      // this process's own. What another process may have written is in
-      // the planes alone: those are what a whole look compares then.
+      // The flips are this process's own. What another process may have
+      // written is in the planes alone: those are what a whole look
+      // compares then.
       d.add_flip_changes(*f.touched, looked_, returned_, f.planes, last_planes_.data(), f.flip_log,
                          last_flips_.data());
       if (whole) d.add_plane_changes(f.planes, last_planes_.data(), nullptr, nullptr);
@@ -630,16 +630,19 @@ class WindowBackend : public Backend {
   // another process may be writing them (the screen file says so), and
   // every kIdleLookMs in any case, for a writer that does not say it.
   bool must_look_at_all(const MachineFrame& f, Clock::time_point now) const {
-    return f.touched == nullptr || f.touched->all || __atomic_load_n(shared_word(f.planes), __ATOMIC_RELAXED) != 0 ||
+    return !flips_known(f) || __atomic_load_n(shared_word(f.planes), __ATOMIC_RELAXED) != 0 ||
            now - last_look_at_all_ >= std::chrono::milliseconds(kIdleLookMs);
   }
+
+  // Whether every flip since the last frame is in the touch map.
+  static bool flips_known(const MachineFrame& f) { return f.touched != nullptr && !f.touched->all; }
 
   // Whether a frame now would look different from the last one. Marks that
   // the last frame showed and the planes no longer hold (a band drawn and
   // taken off on every poll) go with the next frame, unless they have been
   // drawn again since (the band held still): only a look tells that.
   bool changed(const MachineFrame& f, Clock::time_point now) {
-    if (returned_.any() && f.touched && !f.touched->all && f.touched->none()) return true;
+    if (returned_.any() && flips_known(f) && f.touched->none()) return true;
     find_damage(f, now, damage_);
     return damage_.any();
   }
