@@ -209,8 +209,15 @@ class WindowUnderXvfb : public ::testing::Test {
     import_ = testing_support::find_program("import");
     ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
     ASSERT_FALSE(import_.empty()) << "ImageMagick's import is not installed";
+    start_server();
+  }
+
+  // A server of the test's own, as SetUp starts it; a new one once the one
+  // before has ended.
+  void start_server() {
     std::string error;
-    ASSERT_TRUE(server_.start(xvfb, error, screen_size(), server_arguments())) << error;
+    ASSERT_TRUE(server_.start(testing_support::find_program("Xvfb"), error, screen_size(), server_arguments()))
+        << error;
   }
 
   // The X server's screen: room for one window at scale 1.
@@ -926,8 +933,7 @@ TEST_F(WindowUnderXvfb, ALostDisplayEndsTheRunAtOnceWithTheGridTakenOff) {
       // A server of its own for each way, so that no way depends on how the
       // server came through the one before.
       server_.kill_now();
-      std::string error;
-      ASSERT_TRUE(server_.start(testing_support::find_program("Xvfb"), error)) << error;
+      ASSERT_NO_FATAL_FAILURE(start_server());
     }
     first = false;
     const std::string window = start_with_grid();
@@ -957,8 +963,7 @@ TEST_F(WindowUnderXvfb, ASignalAsTheServerGoesEndsTheRunAtOnce) {
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     if (round > 0) {
-      std::string error;
-      ASSERT_TRUE(server_.start(testing_support::find_program("Xvfb"), error)) << error;
+      ASSERT_NO_FATAL_FAILURE(start_server());
     }
     const std::string window = start_with_grid();
     ASSERT_FALSE(window.empty());
