@@ -151,7 +151,7 @@ void destroy_window_quietly(SDL_Window* window) {
     destroy(display, wm.info.x11.window);
     sync(display, 0);  // what the server has to say arrives now, to the quiet handler
   } else {
-    SDL_DestroyWindow(window);  // not on X11: no Xlib to call
+    SDL_DestroyWindow(window);  // not on X11, or this Xlib lacks the calls
   }
   if (lib) dlclose(lib);
 #else
